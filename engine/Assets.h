@@ -18,6 +18,7 @@ struct Sprite {
   std::string name;                    ///< stable asset name, shown in snapshots
   std::shared_ptr<const Image> image;  ///< shared by every renderer that shows it
   float pixelsPerUnit = 100.0f;        ///< world size = pixels / pixelsPerUnit
+  int border = 0;                      ///< nine-slice border in source pixels; 0 = plain stretch
 };
 
 /// A sound clip: mono signed 16-bit samples.
