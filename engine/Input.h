@@ -1,0 +1,43 @@
+#pragma once
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace Engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+/// One finger on the screen; position in screen pixels from the bottom-left corner.
+struct Touch {
+  int fingerId = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position;
+};
+
+/// Input state of the current frame, filled by the backend (window events or the script).
+class Input {
+ public:
+  /// Whether the device is a mobile platform (touch input) rather than a desktop (mouse).
+  bool mobilePlatform = false;
+  std::vector<Touch> touches;
+  /// The left mouse button went down in this frame.
+  bool mouseButtonDown = false;
+  Vec2 mousePosition;
+
+  int TouchCount() const { return static_cast<int>(touches.size()); }
+  const Touch& GetTouch(int index) const { return touches.at(static_cast<std::size_t>(index)); }
+  bool GetMouseButtonDown(int button) const { return button == 0 && mouseButtonDown; }
+  /// Ends the frame: began touches become stationary, ended ones go, the click is consumed.
+  void NextFrame() {
+    std::vector<Touch> kept;
+    for (Touch t : touches) {
+      if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+      if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
+      kept.push_back(t);
+    }
+    touches = std::move(kept);
+    mouseButtonDown = false;
+  }
+};
+
+}  // namespace Engine

@@ -1,0 +1,239 @@
+#include "engine/Physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+
+Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+b2BodyType ToBox2D(BodyType t) {
+  switch (t) {
+    case BodyType::Static: return b2_staticBody;
+    case BodyType::Kinematic: return b2_kinematicBody;
+    case BodyType::Dynamic: break;
+  }
+  return b2_dynamicBody;
+}
+
+}  // namespace
+
+class PhysicsWorld::ContactListener final : public b2ContactListener {
+ public:
+  explicit ContactListener(std::vector<BegunContact>& sink) : begun(sink) {}
+  void BeginContact(b2Contact* contact) override { begun.push_back({contact->GetFixtureA(), contact->GetFixtureB()}); }
+
+ private:
+  std::vector<PhysicsWorld::BegunContact>& begun;
+};
+
+Vec2 Rigidbody2D::Velocity() const {
+  if (body == nullptr) return pendingVelocity;
+  const b2Vec2 v = body->GetLinearVelocity();
+  return {v.x, v.y};
+}
+
+void Rigidbody2D::SetVelocity(Vec2 value) {
+  pendingVelocity = value;
+  if (body != nullptr) {
+    body->SetLinearVelocity({value.x, value.y});
+    if (value.x != 0 || value.y != 0) body->SetAwake(true);
+  }
+}
+
+void Rigidbody2D::SetFreezeRotation(bool value) {
+  freezeRotation = value;
+  if (body != nullptr && body->IsFixedRotation() != value) body->SetFixedRotation(value);
+}
+
+void Rigidbody2D::Awake() { GetScene().Physics().Register(*this); }
+void Rigidbody2D::OnDestroy() { GetScene().Physics().Forget(*this); }
+
+std::unique_ptr<Component> Rigidbody2D::Clone() const {
+  auto copy = std::make_unique<Rigidbody2D>(*this);
+  copy->body = nullptr;
+  copy->syncedPositionVersion = 0;
+  return copy;
+}
+
+Rigidbody2D* Collider2D::AttachedRigidbody() const { return Object().GetComponent<Rigidbody2D>(); }
+
+bool Collider2D::OverlapPoint(Vec2 p) const {
+  const Vec3 c = Object().Position();
+  const float cx = c.x + offset.x;
+  const float cy = c.y + offset.y;
+  return std::fabs(p.x - cx) <= size.x / 2 && std::fabs(p.y - cy) <= size.y / 2;
+}
+
+void Collider2D::Awake() { GetScene().Physics().Register(*this); }
+void Collider2D::OnDestroy() { GetScene().Physics().Forget(*this); }
+
+std::unique_ptr<Component> Collider2D::Clone() const {
+  auto copy = std::make_unique<Collider2D>(*this);
+  copy->fixture = nullptr;
+  copy->ownBody = nullptr;
+  return copy;
+}
+
+PhysicsWorld::PhysicsWorld(Vec2 gravity)
+    : world(std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y))), listener(std::make_unique<ContactListener>(begun)) {
+  world->SetContactListener(listener.get());
+}
+
+PhysicsWorld::~PhysicsWorld() { world->SetContactListener(nullptr); }
+
+void PhysicsWorld::Forget(Rigidbody2D& rb) {
+  std::erase(bodies, &rb);
+  if (rb.body == nullptr) return;
+  for (Collider2D* c : colliders) {
+    if (c->fixture != nullptr && c->ownBody == nullptr && c->fixture->GetBody() == rb.body) c->fixture = nullptr;
+  }
+  world->DestroyBody(rb.body);
+  rb.body = nullptr;
+}
+
+void PhysicsWorld::Forget(Collider2D& c) {
+  std::erase(colliders, &c);
+  if (c.ownBody != nullptr) {
+    world->DestroyBody(c.ownBody);
+  } else if (c.fixture != nullptr) {
+    c.fixture->GetBody()->DestroyFixture(c.fixture);
+  }
+  c.ownBody = nullptr;
+  c.fixture = nullptr;
+}
+
+void PhysicsWorld::Sync(Scene&) {
+  for (Rigidbody2D* rb : bodies) {
+    GameObject& o = rb->Object();
+    const bool active = o.ActiveInHierarchy() && !o.IsDestroyed();
+    if (rb->body == nullptr) {
+      if (!active) continue;
+      b2BodyDef def;
+      def.type = ToBox2D(rb->bodyType);
+      const Vec3 p = o.Position();
+      def.position.Set(p.x, p.y);
+      def.fixedRotation = rb->freezeRotation;
+      def.gravityScale = rb->gravityScale;
+      def.linearVelocity.Set(rb->pendingVelocity.x, rb->pendingVelocity.y);
+      def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
+      rb->body = world->CreateBody(&def);
+      rb->syncedPositionVersion = o.PositionVersion();
+      continue;
+    }
+    if (rb->body->IsEnabled() != active) rb->body->SetEnabled(active);
+    if (o.PositionVersion() != rb->syncedPositionVersion) {
+      const Vec3 p = o.Position();
+      rb->body->SetTransform({p.x, p.y}, rb->body->GetAngle());
+      rb->body->SetAwake(true);
+      rb->syncedPositionVersion = o.PositionVersion();
+    }
+  }
+  for (Collider2D* c : colliders) {
+    GameObject& o = c->Object();
+    const bool active = o.ActiveInHierarchy() && !o.IsDestroyed();
+    if (c->fixture == nullptr) {
+      if (!active) continue;
+      b2Body* target = nullptr;
+      b2Vec2 center(c->offset.x, c->offset.y);
+      Rigidbody2D* rb = c->AttachedRigidbody();
+      if (rb != nullptr && rb->body != nullptr) {
+        target = rb->body;
+      } else if (rb == nullptr) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        const Vec3 p = o.Position();
+        def.position.Set(p.x, p.y);
+        c->ownBody = world->CreateBody(&def);
+        target = c->ownBody;
+      } else {
+        continue;  // its rigid body is not live yet
+      }
+      b2PolygonShape shape;
+      shape.SetAsBox(c->size.x / 2, c->size.y / 2, center, 0);
+      b2FixtureDef fd;
+      fd.shape = &shape;
+      fd.isSensor = c->isTrigger;
+      fd.friction = c->friction;
+      const float area = std::max(c->size.x * c->size.y, 1e-4f);
+      fd.density = rb != nullptr ? rb->mass / area : 0.0f;
+      fd.filter.categoryBits = c->categoryBits;
+      fd.filter.maskBits = c->maskBits;
+      fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
+      c->fixture = target->CreateFixture(&fd);
+      continue;
+    }
+    if (c->ownBody != nullptr) {
+      if (c->ownBody->IsEnabled() != active) c->ownBody->SetEnabled(active);
+      const Vec3 p = o.Position();
+      const b2Vec2 at = c->ownBody->GetPosition();
+      if (at.x != p.x || at.y != p.y) c->ownBody->SetTransform({p.x, p.y}, 0);
+    }
+  }
+}
+
+void PhysicsWorld::Step(Scene& scene, float seconds) {
+  Sync(scene);
+  world->Step(seconds, 8, 3);
+  for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+    auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
+    if (rb == nullptr || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+    GameObject& o = rb->Object();
+    const b2Vec2 p = b->GetPosition();
+    const Vec3 now = o.Position();
+    if (now.x != p.x || now.y != p.y) {
+      o.SetPosition({p.x, p.y, now.z});
+    }
+    rb->syncedPositionVersion = o.PositionVersion();
+  }
+  Dispatch(scene);
+}
+
+void PhysicsWorld::Dispatch(Scene& scene) {
+  std::vector<BegunContact> events;
+  events.swap(begun);
+  for (const BegunContact& e : events) {
+    Collider2D* a = ColliderOf(e.a);
+    Collider2D* b = ColliderOf(e.b);
+    if (a == nullptr || b == nullptr) continue;
+    const bool trigger = a->isTrigger || b->isTrigger;
+    auto deliver = [&](Collider2D* self, Collider2D* other) {
+      GameObject& o = self->Object();
+      if (o.IsDestroyed() || other->Object().IsDestroyed()) return;
+      Collision2D info{&other->Object(), other, other->AttachedRigidbody()};
+      // Index loop over a snapshot of pointers: a handler may add components.
+      std::vector<Component*> receivers;
+      for (const auto& comp : o.Components()) receivers.push_back(comp.get());
+      for (Component* comp : receivers) {
+        if (!comp->enabled || !o.ActiveInHierarchy()) continue;
+        if (trigger) {
+          scene.Guard("OnTriggerEnter2D", [comp, other] { comp->OnTriggerEnter2D(*other); });
+        } else {
+          scene.Guard("OnCollisionEnter2D", [comp, &info] { comp->OnCollisionEnter2D(info); });
+        }
+      }
+    };
+    deliver(a, b);
+    deliver(b, a);
+  }
+}
+
+Collider2D* PhysicsWorld::OverlapPoint(Scene&, Vec2 p) {
+  for (Collider2D* c : colliders) {
+    const GameObject& o = c->Object();
+    if (!o.ActiveInHierarchy() || o.IsDestroyed()) continue;
+    if (c->OverlapPoint(p)) return c;
+  }
+  return nullptr;
+}
+
+Collider2D* PhysicsWorld::GetRayIntersection(Scene& scene, const Ray& ray) {
+  // The camera looks straight along z, so its ray meets the plane's colliders at its origin.
+  return OverlapPoint(scene, {ray.origin.x, ray.origin.y});
+}
+
+}  // namespace Engine

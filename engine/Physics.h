@@ -1,0 +1,111 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Math.h"
+#include "engine/Scene.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+
+namespace Engine {
+
+enum class BodyType { Static, Kinematic, Dynamic };
+
+/// A 2D rigid body on its object; the physics step moves the object.
+class Rigidbody2D : public ComponentOf<Rigidbody2D> {
+ public:
+  BodyType bodyType = BodyType::Dynamic;
+  float gravityScale = 1;
+  float mass = 1;
+
+  Vec2 Velocity() const;
+  void SetVelocity(Vec2 value);
+  bool FreezeRotation() const { return freezeRotation; }
+  void SetFreezeRotation(bool value);
+
+  void Awake() override;
+  void OnDestroy() override;
+  std::unique_ptr<Component> Clone() const override;
+
+ private:
+  friend class PhysicsWorld;
+  b2Body* body = nullptr;
+  Vec2 pendingVelocity;
+  bool freezeRotation = false;
+  uint64_t syncedPositionVersion = 0;
+};
+
+/// A 2D box collider centred on its object (plus offset). With a rigid body on the same object it
+/// moves with it; otherwise it is static.
+class Collider2D : public ComponentOf<Collider2D> {
+ public:
+  Vec2 size{1, 1};
+  Vec2 offset;
+  /// A trigger reports entering objects and does not push them.
+  bool isTrigger = false;
+  float friction = 0.4f;
+  /// Collision filtering: two colliders touch when each one's category is in the other's mask.
+  uint16_t categoryBits = 0x0001;
+  uint16_t maskBits = 0xFFFF;
+
+  /// The rigid body this collider moves with, if any.
+  Rigidbody2D* AttachedRigidbody() const;
+  /// Whether a world point lies inside the collider.
+  bool OverlapPoint(Vec2 world) const;
+
+  void Awake() override;
+  void OnDestroy() override;
+  std::unique_ptr<Component> Clone() const override;
+
+ private:
+  friend class PhysicsWorld;
+  b2Fixture* fixture = nullptr;
+  b2Body* ownBody = nullptr;  // the static body of a collider without a rigid body
+};
+
+/// The scene's Box2D world: creates bodies for live colliders, steps, and reports contacts
+/// after each step.
+class PhysicsWorld {
+ public:
+  explicit PhysicsWorld(Vec2 gravity);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// Brings bodies in line with the scene: creates missing ones, follows moved and
+  /// deactivated objects.
+  void Sync(Scene& scene);
+  /// One fixed step; begun contacts are dispatched to the components afterwards.
+  void Step(Scene& scene, float seconds);
+  /// The first live collider (in creation order) containing the point: a 2D ray of direction zero.
+  Collider2D* OverlapPoint(Scene& scene, Vec2 world);
+  /// The first collider the camera ray meets.
+  Collider2D* GetRayIntersection(Scene& scene, const Ray& ray);
+  b2World& World() { return *world; }
+  void Register(Collider2D& collider) { colliders.push_back(&collider); }
+  void Register(Rigidbody2D& body) { bodies.push_back(&body); }
+  void Forget(Collider2D& collider);
+  void Forget(Rigidbody2D& body);
+  /// Live rigid bodies and colliders, in the order they were created.
+  const std::vector<Rigidbody2D*>& Bodies() const { return bodies; }
+  const std::vector<Collider2D*>& Colliders() const { return colliders; }
+
+ private:
+  class ContactListener;
+  struct BegunContact {
+    b2Fixture* a;
+    b2Fixture* b;
+  };
+  void Dispatch(Scene& scene);
+  std::unique_ptr<b2World> world;
+  std::unique_ptr<ContactListener> listener;
+  std::vector<BegunContact> begun;
+  std::vector<Rigidbody2D*> bodies;
+  std::vector<Collider2D*> colliders;
+};
+
+}  // namespace Engine

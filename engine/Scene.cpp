@@ -1,0 +1,367 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/Physics.h"
+#include "engine/Widgets.h"
+
+namespace Engine {
+
+Scene& Component::GetScene() const { return owner->GetScene(); }
+
+GameObject::GameObject(Scene& ownerScene, uint64_t newId, std::string newName)
+    : scene(&ownerScene), id(newId), name(std::move(newName)) {}
+
+bool GameObject::ActiveInHierarchy() const {
+  for (const GameObject* o = this; o != nullptr; o = o->parent) {
+    if (!o->activeSelf || o->isTemplate) return false;
+  }
+  return true;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+  const Vec3 world = Position();
+  if (parent != nullptr) std::erase(parent->children, this);
+  parent = newParent;
+  if (parent != nullptr) parent->children.push_back(this);
+  if (worldPositionStays) {
+    localPosition = parent != nullptr ? world - parent->Position() : world;
+  }
+  TouchPosition();
+}
+
+Vec3 GameObject::Position() const {
+  return parent != nullptr ? parent->Position() + localPosition : localPosition;
+}
+
+void GameObject::SetPosition(Vec3 world) {
+  localPosition = parent != nullptr ? world - parent->Position() : world;
+  TouchPosition();
+}
+
+void GameObject::SetLocalPosition(Vec3 local) {
+  localPosition = local;
+  TouchPosition();
+}
+
+void GameObject::TouchPosition() {
+  ++positionVersion;
+  for (GameObject* child : children) child->TouchPosition();
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  component->owner = this;
+  Component* raw = component.get();
+  components.push_back(std::move(component));
+  if (scene->loaded && !isTemplate && !destroyQueued) {
+    raw->awoken = true;
+    scene->Guard("Awake", [raw] { raw->Awake(); });
+  }
+}
+
+Scene::Scene(Log& sceneLog, Input& sceneInput, Device& sceneDevice, AudioBackend& sceneAudio, SceneSettings sceneSettings)
+    : log(sceneLog),
+      input(sceneInput),
+      device(sceneDevice),
+      audio(sceneAudio),
+      settings(sceneSettings),
+      random(sceneSettings.seed),
+      physics(std::make_unique<PhysicsWorld>(sceneSettings.gravity)) {}
+
+Scene::~Scene() {
+  // Components may reach the physics world while they go, so objects go first.
+  for (auto& o : objects) {
+    for (auto& c : o->components) {
+      if (c->awoken) c->OnDestroy();
+    }
+  }
+  objects.clear();
+  physics.reset();
+}
+
+GameObject& Scene::NewObject(std::string name) {
+  objects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, nextId++, std::move(name))));
+  return *objects.back();
+}
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+  GameObject& o = NewObject(std::move(name));
+  if (parent != nullptr) {
+    o.isTemplate = parent->isTemplate;
+    o.SetParent(parent, false);
+  }
+  return o;
+}
+
+GameObject& Scene::CreateTemplate(std::string name) {
+  GameObject& o = NewObject(std::move(name));
+  o.isTemplate = true;
+  return o;
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, Vec3 position) {
+  std::vector<GameObject*> made;
+  std::function<GameObject&(const GameObject&, GameObject*)> copy = [&](const GameObject& from, GameObject* parent) -> GameObject& {
+    GameObject& o = NewObject(from.name);
+    o.tag = from.tag;
+    o.activeSelf = from.activeSelf;
+    o.eulerAngles = from.eulerAngles;
+    o.size = from.size;
+    o.localPosition = from.localPosition;
+    if (parent != nullptr) {
+      o.parent = parent;
+      parent->children.push_back(&o);
+    }
+    for (const auto& c : from.components) {
+      std::unique_ptr<Component> clone = c->Clone();
+      clone->owner = &o;
+      clone->awoken = false;
+      clone->started = false;
+      o.components.push_back(std::move(clone));
+    }
+    made.push_back(&o);
+    for (const GameObject* child : from.children) copy(*child, &o);
+    return o;
+  };
+  GameObject& root = copy(original, nullptr);
+  root.localPosition = position;
+  root.eulerAngles = {};
+  root.TouchPosition();
+  if (loaded) {
+    for (GameObject* o : made) Awaken(*o);
+  }
+  return root;
+}
+
+void Scene::Awaken(GameObject& object) {
+  if (object.isTemplate) return;
+  // Index loop: an Awake may add components or objects.
+  for (std::size_t i = 0; i < object.components.size(); ++i) {
+    Component* c = object.components[i].get();
+    if (c->awoken) continue;
+    c->awoken = true;
+    Guard("Awake", [c] { c->Awake(); });
+  }
+}
+
+void Scene::Destroy(GameObject& object) {
+  if (object.destroyQueued) return;
+  std::function<void(GameObject&)> mark = [&](GameObject& o) {
+    o.destroyQueued = true;
+    for (GameObject* child : o.children) mark(*child);
+  };
+  mark(object);
+  destroyQueue.push_back(&object);
+}
+
+void Scene::DestroyQueued() {
+  if (destroyQueue.empty()) return;
+  std::vector<GameObject*> roots;
+  roots.swap(destroyQueue);
+  std::function<void(GameObject&)> finish = [&](GameObject& o) {
+    for (GameObject* child : o.children) finish(*child);
+    for (auto& c : o.components) {
+      if (c->awoken) {
+        Component* raw = c.get();
+        Guard("OnDestroy", [raw] { raw->OnDestroy(); });
+      }
+    }
+  };
+  for (GameObject* root : roots) {
+    finish(*root);
+    if (root->parent != nullptr && !root->parent->destroyQueued) std::erase(root->parent->children, root);
+  }
+  std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued; });
+}
+
+void Scene::Load() {
+  loaded = true;
+  for (std::size_t i = 0; i < objects.size(); ++i) Awaken(*objects[i]);
+}
+
+void Scene::RunStarts() {
+  for (int round = 0; round < 64; ++round) {
+    std::vector<Component*> due;
+    for (const auto& o : objects) {
+      if (o->destroyQueued || !o->ActiveInHierarchy()) continue;
+      for (const auto& c : o->components) {
+        if (c->awoken && !c->started && c->enabled) due.push_back(c.get());
+      }
+    }
+    if (due.empty()) return;
+    for (Component* c : due) {
+      c->started = true;
+      Guard("Start", [c] { c->Start(); });
+    }
+  }
+}
+
+void Scene::Frame(float dt) {
+  time.deltaTime = dt;
+  RunStarts();
+  physicsAccumulator += dt;
+  int steps = 0;
+  while (physicsAccumulator >= settings.fixedStep * 0.9999f && steps < settings.maxStepsPerFrame) {
+    physics->Step(*this, settings.fixedStep);
+    physicsAccumulator -= settings.fixedStep;
+    ++steps;
+  }
+  if (steps == settings.maxStepsPerFrame && physicsAccumulator > settings.fixedStep) physicsAccumulator = 0;
+  RunStarts();
+  DispatchClicks();
+  std::vector<Component*> updating;
+  for (const auto& o : objects) {
+    if (!o->ActiveInHierarchy()) continue;
+    for (const auto& c : o->components) {
+      if (c->started && c->enabled) updating.push_back(c.get());
+    }
+  }
+  for (Component* c : updating) {
+    if (!c->enabled || !c->owner->ActiveInHierarchy()) continue;
+    Guard("Update", [c] { c->Update(); });
+  }
+  DestroyQueued();
+  input.NextFrame();
+  time.time += dt;
+  ++time.frameCount;
+}
+
+void Scene::Quit() {
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    GameObject& o = *objects[i];
+    if (o.isTemplate || o.destroyQueued) continue;
+    for (const auto& c : o.components) {
+      if (!c->awoken) continue;
+      Component* raw = c.get();
+      Guard("OnApplicationQuit", [raw] { raw->OnApplicationQuit(); });
+    }
+  }
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects) {
+    if (o->tag == tag && !o->destroyQueued && o->ActiveInHierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> found;
+  for (const auto& o : objects) {
+    if (o->tag == tag && !o->destroyQueued && o->ActiveInHierarchy()) found.push_back(o.get());
+  }
+  return found;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (const auto& o : objects) {
+    if (o->name == name && !o->destroyQueued && !o->isTemplate) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::Objects() const {
+  std::vector<GameObject*> live;
+  live.reserve(objects.size());
+  for (const auto& o : objects) {
+    if (!o->isTemplate && !o->destroyQueued) live.push_back(o.get());
+  }
+  return live;
+}
+
+Camera* Scene::MainCamera() const {
+  for (const auto& o : objects) {
+    if (o->isTemplate || o->destroyQueued || !o->ActiveInHierarchy()) continue;
+    if (auto* cam = o->GetComponent<Camera>()) return cam;
+  }
+  return nullptr;
+}
+
+void Scene::QueueClick(Vec2 screenPoint) { pendingClicks.push_back(screenPoint); }
+
+bool Scene::QueuePress(std::string_view objectName) {
+  for (const auto& o : objects) {
+    if (o->name == objectName && !o->isTemplate && !o->destroyQueued && o->GetComponent<Button>() != nullptr) {
+      pendingPresses.emplace_back(objectName);
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// Widgets in drawing order: canvases by sorting order, then each canvas depth first.
+void CollectWidgets(GameObject& o, std::vector<GameObject*>& out) {
+  if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
+  out.push_back(&o);
+  for (GameObject* child : o.Children()) CollectWidgets(*child, out);
+}
+
+bool Contains(const GameObject& o, Vec2 p) {
+  const Vec3 c = o.Position();
+  const Vec2 s = o.Size();
+  return p.x >= c.x - s.x / 2 && p.x <= c.x + s.x / 2 && p.y >= c.y - s.y / 2 && p.y <= c.y + s.y / 2;
+}
+
+}  // namespace
+
+void Scene::DispatchClicks() {
+  std::vector<std::string> presses;
+  presses.swap(pendingPresses);
+  for (const std::string& name : presses) {
+    for (const auto& o : objects) {
+      if (o->name != name || o->isTemplate || o->destroyQueued) continue;
+      Button* b = o->GetComponent<Button>();
+      if (b == nullptr) continue;
+      if (o->ActiveInHierarchy() && b->interactable && b->onClick) {
+        ++b->clicks;
+        Guard("Click", b->onClick);
+      }
+      break;
+    }
+  }
+  std::vector<Vec2> clicks;
+  clicks.swap(pendingClicks);
+  if (clicks.empty()) return;
+  std::vector<std::pair<int, GameObject*>> canvases;
+  for (const auto& o : objects) {
+    if (o->isTemplate || o->destroyQueued || !o->ActiveInHierarchy()) continue;
+    if (auto* canvas = o->GetComponent<Canvas>()) canvases.emplace_back(canvas->sortingOrder, o.get());
+  }
+  std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<GameObject*> widgets;
+  for (auto& [order, canvas] : canvases) CollectWidgets(*canvas, widgets);
+  for (Vec2 p : clicks) {
+    GameObject* hit = nullptr;
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+      GameObject* w = *it;
+      if ((w->GetComponent<ImageWidget>() != nullptr || w->GetComponent<Button>() != nullptr) && Contains(*w, p)) {
+        hit = w;
+        break;
+      }
+    }
+    for (GameObject* o = hit; o != nullptr; o = o->Parent()) {
+      if (Button* b = o->GetComponent<Button>()) {
+        if (b->interactable && b->onClick) {
+          ++b->clicks;
+          Guard("Click", b->onClick);
+        }
+        break;
+      }
+    }
+  }
+}
+
+void Scene::Guard(const char* what, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log.Write(std::string("Exception in ") + what + ": " + e.what());
+  }
+}
+
+}  // namespace Engine

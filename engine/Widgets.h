@@ -1,0 +1,78 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Assets.h"
+#include "engine/Math.h"
+#include "engine/Scene.h"
+
+namespace Engine {
+
+/// A font as the scene names it; the renderer finds the file.
+struct Font {
+  std::string name;    ///< the scene's name for it
+  std::string family;  ///< family asked of the system's font configuration
+};
+
+/// A world picture: a sprite drawn at its object's position, mirrorable.
+class SpriteRenderer : public ComponentOf<SpriteRenderer> {
+ public:
+  const Sprite* sprite = nullptr;
+  bool flipX = false;
+  Color color;
+  /// Higher draws later (in front); equal orders draw in creation order.
+  int sortingOrder = 0;
+};
+
+/// Root of a screen-space canvas: its descendants' positions are screen pixels.
+class Canvas : public ComponentOf<Canvas> {
+ public:
+  int sortingOrder = 0;
+};
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+/// A text widget in its object's box.
+class Text : public ComponentOf<Text> {
+ public:
+  std::string text;
+  const Font* font = nullptr;
+  /// Pixels; with best fit, the largest size that fits between the limits is used.
+  int fontSize = 14;
+  Color color{0.196f, 0.196f, 0.196f, 1};
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool alignByGeometry = false;
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10;
+  int resizeTextMaxSize = 40;
+  /// Words wrap at the box width.
+  bool wrap = true;
+  /// Dark outline behind the glyphs, for readability over the scene.
+  bool outline = false;
+};
+
+enum class FillMethod { None, Horizontal, Vertical };
+
+/// A picture widget in its object's box.
+class ImageWidget : public ComponentOf<ImageWidget> {
+ public:
+  const Sprite* sprite = nullptr;
+  Color color;
+  /// 0 to 1: the part of the picture shown, from the origin of the fill method.
+  float fillAmount = 1;
+  FillMethod fillMethod = FillMethod::None;
+  bool preserveAspect = false;
+};
+
+/// A clickable widget; its click reaches onClick only when the object is active in the
+/// hierarchy and the button is interactable.
+class Button : public ComponentOf<Button> {
+ public:
+  bool interactable = true;
+  std::function<void()> onClick;
+  /// Clicks counted by the engine (for diagnostics).
+  int clicks = 0;
+};
+
+}  // namespace Engine

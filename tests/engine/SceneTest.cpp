@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Physics.h"
+#include "engine/Widgets.h"
+#include "tests/engine/EngineFixture.h"
+
+namespace Engine {
+namespace {
+
+using Testing::EngineFixture;
+
+/// Records every hook it receives into a shared journal.
+class Probe : public ComponentOf<Probe> {
+ public:
+  explicit Probe(std::vector<std::string>* sink = nullptr) : journal(sink) {}
+  void Awake() override { Note("awake"); }
+  void Start() override { Note("start"); }
+  void Update() override { Note("update"); }
+  void OnCollisionEnter2D(const Collision2D& c) override { Note("collide:" + c.gameObject->Name()); }
+  void OnTriggerEnter2D(Collider2D& other) override { Note("trigger:" + other.Object().Name()); }
+  void OnApplicationQuit() override { Note("quit"); }
+  void OnDestroy() override { Note("destroy"); }
+  void Note(const std::string& what) {
+    if (journal != nullptr) journal->push_back(Object().Name() + "." + what);
+  }
+  std::vector<std::string>* journal;
+};
+
+TEST(SceneTest, HooksRunInLifecycleOrder) {
+  EngineFixture f;
+  std::vector<std::string> j;
+  f.scene->CreateObject("a").AddComponent<Probe>(&j);
+  f.scene->CreateObject("b").AddComponent<Probe>(&j);
+  EXPECT_TRUE(j.empty()) << "content is wired before any creation hook runs";
+  f.scene->Load();
+  EXPECT_EQ(j, (std::vector<std::string>{"a.awake", "b.awake"}));
+  j.clear();
+  f.scene->Frame(0.1f);
+  EXPECT_EQ(j, (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update"}));
+  j.clear();
+  f.scene->Quit();
+  EXPECT_EQ(j, (std::vector<std::string>{"a.quit", "b.quit"}));
+}
+
+TEST(SceneTest, CopiesOfTemplatesAwakeAtOnceAndStartBeforeTheirFirstFrame) {
+  EngineFixture f;
+  std::vector<std::string> j;
+  GameObject& tmpl = f.scene->CreateTemplate("t");
+  tmpl.AddComponent<Probe>(&j);
+  GameObject& child = f.scene->CreateObject("child", &tmpl);
+  child.SetTag("Cart");
+  child.SetActive(false);
+  f.scene->Load();
+  f.scene->Frame(0.1f);
+  EXPECT_TRUE(j.empty()) << "a template is never called";
+  EXPECT_EQ(f.scene->FindWithTag("Cart"), nullptr);
+
+  GameObject& copy = f.scene->Instantiate(tmpl, {2, 3, 0});
+  EXPECT_EQ(j, (std::vector<std::string>{"t.awake"}));
+  EXPECT_EQ(copy.Position(), (Vec3{2, 3, 0}));
+  ASSERT_EQ(copy.Children().size(), 1u);
+  EXPECT_EQ(copy.Children()[0]->Tag(), "Cart");
+  EXPECT_FALSE(copy.Children()[0]->ActiveSelf());
+  j.clear();
+  f.scene->Frame(0.1f);
+  EXPECT_EQ(j, (std::vector<std::string>{"t.start", "t.update"}));
+}
+
+TEST(SceneTest, DestructionTakesEffectAtTheEndOfTheFrame) {
+  EngineFixture f;
+  std::vector<std::string> j;
+  GameObject& parent = f.scene->CreateObject("p");
+  GameObject& keep = f.scene->CreateObject("keep", &parent);
+  GameObject& gone = f.scene->CreateObject("gone", &parent);
+  gone.AddComponent<Probe>(&j);
+  f.scene->Load();
+  f.scene->Frame(0.1f);
+  j.clear();
+  f.scene->Destroy(gone);
+  EXPECT_EQ(parent.Children().size(), 2u) << "still there until the frame ends";
+  f.scene->Frame(0.1f);
+  EXPECT_EQ(j, (std::vector<std::string>{"gone.update", "gone.destroy"}));
+  ASSERT_EQ(parent.Children().size(), 1u);
+  EXPECT_EQ(parent.Children()[0], &keep);
+  EXPECT_EQ(f.scene->Find("gone"), nullptr);
+}
+
+TEST(SceneTest, FindByTagSkipsInactiveAndChildOrderIsKept) {
+  EngineFixture f;
+  GameObject& group = f.scene->CreateObject("group");
+  group.SetTag("VeinsPointsFloating");
+  for (int i = 0; i < 3; ++i) f.scene->CreateObject("m" + std::to_string(i), &group);
+  GameObject& hidden = f.scene->CreateObject("hidden");
+  hidden.SetTag("X");
+  hidden.SetActive(false);
+  f.scene->Load();
+  ASSERT_EQ(f.scene->FindWithTag("VeinsPointsFloating"), &group);
+  EXPECT_EQ(group.Children()[2]->Name(), "m2");
+  EXPECT_EQ(f.scene->FindWithTag("X"), nullptr);
+  group.SetActive(false);
+  EXPECT_FALSE(group.Children()[0]->ActiveInHierarchy());
+}
+
+TEST(SceneTest, ParentingKeepsWorldPositionAndChildrenFollow) {
+  EngineFixture f;
+  GameObject& parent = f.scene->CreateObject("p");
+  parent.SetPosition({10, 0, 0});
+  GameObject& child = f.scene->CreateObject("c");
+  child.SetPosition({1, 1, 0});
+  child.SetParent(&parent, true);
+  EXPECT_EQ(child.Position(), (Vec3{1, 1, 0}));
+  parent.SetPosition({20, 0, 0});
+  EXPECT_EQ(child.Position(), (Vec3{11, 1, 0}));
+}
+
+TEST(SceneTest, HiddenOrDisabledButtonsIgnoreClicks) {
+  EngineFixture f;
+  int clicks = 0;
+  GameObject& canvas = f.scene->CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& panel = f.scene->CreateObject("Panel", &canvas);
+  GameObject& button = f.scene->CreateObject("Go", &panel);
+  button.SetPosition({100, 100, 0});
+  button.SetSize({50, 50});
+  auto& b = button.AddComponent<Button>();
+  b.onClick = [&clicks] { ++clicks; };
+  f.scene->Load();
+
+  struct Case {
+    bool panelActive;
+    bool interactable;
+    int expected;
+  };
+  for (const Case c : {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}}) {
+    clicks = 0;
+    panel.SetActive(c.panelActive);
+    b.interactable = c.interactable;
+    EXPECT_TRUE(f.scene->QueuePress("Go"));
+    f.scene->QueueClick({110, 90});
+    f.scene->Frame(0.016f);
+    EXPECT_EQ(clicks, 2 * c.expected) << "panel " << c.panelActive << " interactable " << c.interactable;
+  }
+  EXPECT_FALSE(f.scene->QueuePress("Nothing"));
+  clicks = 0;
+  panel.SetActive(true);
+  b.interactable = true;
+  f.scene->QueueClick({300, 300});
+  f.scene->Frame(0.016f);
+  EXPECT_EQ(clicks, 0) << "a click beside the button";
+}
+
+TEST(SceneTest, AFailingHookEndsOnlyThatStepAndIsLogged) {
+  class Thrower : public ComponentOf<Thrower> {
+   public:
+    void Update() override { throw std::runtime_error("disk full"); }
+  };
+  EngineFixture f;
+  std::vector<std::string> j;
+  f.scene->CreateObject("bad").AddComponent<Thrower>();
+  f.scene->CreateObject("good").AddComponent<Probe>(&j);
+  f.scene->Load();
+  f.scene->Frame(0.1f);
+  EXPECT_NE(std::find(j.begin(), j.end(), "good.update"), j.end());
+  ASSERT_FALSE(f.log.Lines().empty());
+  EXPECT_NE(f.log.Lines().back().find("disk full"), std::string::npos);
+}
+
+TEST(PhysicsTest, ContactsAndTriggersComeFromRealBodiesAfterTheStep) {
+  EngineFixture f;
+  std::vector<std::string> j;
+  GameObject& ground = f.scene->CreateObject("ground");
+  ground.SetPosition({0, -1, 0});
+  ground.AddComponent<Collider2D>().size = {20, 1};
+  GameObject& wall = f.scene->CreateObject("wall");
+  wall.SetPosition({-3, 0, 0});
+  wall.AddComponent<Collider2D>().size = {1, 1};
+  GameObject& zone = f.scene->CreateObject("zone");
+  zone.SetPosition({2, 0, 0});
+  auto& z = zone.AddComponent<Collider2D>();
+  z.isTrigger = true;
+  GameObject& box = f.scene->CreateObject("box");
+  box.SetPosition({0, 0, 0});
+  auto& rb = box.AddComponent<Rigidbody2D>();
+  rb.SetFreezeRotation(true);
+  auto& col = box.AddComponent<Collider2D>();
+  col.size = {0.5f, 1.0f};
+  col.friction = 0;
+  box.AddComponent<Probe>(&j);
+  f.scene->Load();
+  for (int i = 0; i < 200; ++i) {
+    rb.SetVelocity({-2, rb.Velocity().y});
+    f.scene->Frame(0.02f);
+  }
+  auto has = [&j](const std::string& s) { return std::find(j.begin(), j.end(), s) != j.end(); };
+  EXPECT_TRUE(has("box.collide:ground"));
+  EXPECT_TRUE(has("box.collide:wall"));
+  EXPECT_FALSE(has("box.trigger:zone"));
+  EXPECT_NEAR(box.Position().x, -3 + 0.5 + 0.25, 0.05) << "stopped by the wall";
+  EXPECT_NEAR(box.Position().y, -0.0, 0.05) << "stands on the ground";
+
+  box.SetPosition({1, 0, 0});  // teleport, then walk into the trigger
+  for (int i = 0; i < 50; ++i) {
+    rb.SetVelocity({2, rb.Velocity().y});
+    f.scene->Frame(0.02f);
+  }
+  EXPECT_TRUE(has("box.trigger:zone"));
+  EXPECT_GT(box.Position().x, 2.5f) << "a trigger does not push";
+}
+
+TEST(PhysicsTest, PointHitFindsTheColliderUnderThePoint) {
+  EngineFixture f;
+  GameObject& veins = f.scene->CreateObject("Veins");
+  veins.SetPosition({-2, 1, 0});
+  veins.AddComponent<Collider2D>().size = {1, 2};
+  GameObject& hidden = f.scene->CreateObject("Hidden");
+  hidden.AddComponent<Collider2D>();
+  hidden.SetActive(false);
+  f.scene->Load();
+  Collider2D* hit = f.scene->Physics().OverlapPoint(*f.scene, {-2.4f, 1.9f});
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->Object().Name(), "Veins");
+  EXPECT_EQ(f.scene->Physics().OverlapPoint(*f.scene, {-2.6f, 1.0f}), nullptr);
+  EXPECT_EQ(f.scene->Physics().OverlapPoint(*f.scene, {0, 0}), nullptr) << "inactive colliders are not hit";
+}
+
+TEST(AudioTest, SilentPlayingFollowsTheClipLength) {
+  EngineFixture f;
+  auto clip = std::make_shared<AudioClip>();
+  clip->sampleRate = 1000;
+  clip->samples.resize(100);  // 0.1 s
+  auto& src = f.scene->CreateObject("audioTap1").AddComponent<AudioSource>();
+  src.clip = clip;
+  f.scene->Load();
+  f.scene->Frame(0.01f);
+  src.Play();
+  int framesPlaying = 0;
+  while (src.IsPlaying() && framesPlaying < 100) {
+    f.scene->Frame(0.01f);
+    ++framesPlaying;
+  }
+  EXPECT_NEAR(framesPlaying, 10, 1);
+}
+
+}  // namespace
+}  // namespace Engine
