@@ -30,8 +30,8 @@ class Probe : public ComponentOf<Probe> {
 };
 
 TEST(SceneTest, HooksRunInLifecycleOrder) {
+  std::vector<std::string> j;  // outlives the scene, which reports its objects going
   EngineFixture f;
-  std::vector<std::string> j;
   f.scene->CreateObject("a").AddComponent<Probe>(&j);
   f.scene->CreateObject("b").AddComponent<Probe>(&j);
   EXPECT_TRUE(j.empty()) << "content is wired before any creation hook runs";
@@ -46,8 +46,8 @@ TEST(SceneTest, HooksRunInLifecycleOrder) {
 }
 
 TEST(SceneTest, CopiesOfTemplatesAwakeAtOnceAndStartBeforeTheirFirstFrame) {
+  std::vector<std::string> j;  // outlives the scene, which reports its objects going
   EngineFixture f;
-  std::vector<std::string> j;
   GameObject& tmpl = f.scene->CreateTemplate("t");
   tmpl.AddComponent<Probe>(&j);
   GameObject& child = f.scene->CreateObject("child", &tmpl);
@@ -70,8 +70,8 @@ TEST(SceneTest, CopiesOfTemplatesAwakeAtOnceAndStartBeforeTheirFirstFrame) {
 }
 
 TEST(SceneTest, DestructionTakesEffectAtTheEndOfTheFrame) {
+  std::vector<std::string> j;  // outlives the scene, which reports its objects going
   EngineFixture f;
-  std::vector<std::string> j;
   GameObject& parent = f.scene->CreateObject("p");
   GameObject& keep = f.scene->CreateObject("keep", &parent);
   GameObject& gone = f.scene->CreateObject("gone", &parent);
@@ -157,8 +157,8 @@ TEST(SceneTest, AFailingHookEndsOnlyThatStepAndIsLogged) {
    public:
     void Update() override { throw std::runtime_error("disk full"); }
   };
+  std::vector<std::string> j;  // outlives the scene, which reports its objects going
   EngineFixture f;
-  std::vector<std::string> j;
   f.scene->CreateObject("bad").AddComponent<Thrower>();
   f.scene->CreateObject("good").AddComponent<Probe>(&j);
   f.scene->Load();
@@ -169,8 +169,8 @@ TEST(SceneTest, AFailingHookEndsOnlyThatStepAndIsLogged) {
 }
 
 TEST(PhysicsTest, ContactsAndTriggersComeFromRealBodiesAfterTheStep) {
+  std::vector<std::string> j;  // outlives the scene, which reports its objects going
   EngineFixture f;
-  std::vector<std::string> j;
   GameObject& ground = f.scene->CreateObject("ground");
   ground.SetPosition({0, -1, 0});
   ground.AddComponent<Collider2D>().size = {20, 1};

@@ -1,0 +1,229 @@
+#include "engine/Culture.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace {
+
+using Engine::Culture;
+
+/// `digits` grouped by threes with `group`, as a reader would write them by hand.
+std::string Grouped(const std::string& digits, const std::string& group) {
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) {
+      out += group;
+    }
+    out += digits[i];
+  }
+  return out;
+}
+
+struct SeparatorCase {
+  const char* name;
+  const char* group;
+  const char* decimal;
+};
+
+TEST(CultureTest, SeparatorsComeFromLocaleData) {
+  const std::vector<SeparatorCase> cases = {
+      {"es-ES", ".", ","},
+      {"es_ES", ".", ","},
+      {"de_DE.UTF-8", ".", ","},
+      {"de_DE.UTF-8@euro", ".", ","},
+      {"en-US", ",", "."},
+      {"en_GB.UTF-8", ",", "."},
+      {"fr-FR", "\u202F", ","},
+      {"pt-BR", ".", ","},
+      {"C", ",", "."},
+      {"POSIX", ",", "."},
+      {"C.UTF-8", ",", "."},
+      {"", ",", "."},
+  };
+  for (const SeparatorCase& c : cases) {
+    const Culture culture = Culture::FromName(c.name);
+    EXPECT_EQ(culture.GroupSeparator(), c.group) << c.name;
+    EXPECT_EQ(culture.DecimalSeparator(), c.decimal) << c.name;
+  }
+  EXPECT_EQ(Culture::FromName("de_DE.UTF-8").Name(), "de-DE");
+  EXPECT_EQ(Culture::FromName("C.UTF-8").Name(), "");
+}
+
+TEST(CultureTest, UnknownNamesFallBackToInvariantWithALogLine) {
+  for (const char* name : {"xx-YY", "zz_ZZ.UTF-8", "!!not a locale!!", "-", "@", "en-US-x-"}) {
+    Engine::Log log;
+    log.SetEcho(false);
+    const Culture culture = Culture::FromName(name, &log);
+    EXPECT_EQ(culture.GroupSeparator(), ",") << name;
+    EXPECT_EQ(culture.DecimalSeparator(), ".") << name;
+    if (culture.Name().empty() && std::string(name) != "-" && std::string(name) != "@") {
+      EXPECT_EQ(log.Lines().size(), 1U) << name;
+    }
+  }
+  // Without a log the fallback is silent but the same.
+  EXPECT_EQ(Culture::FromName("xx-YY").Name(), "");
+}
+
+/// Saves and restores the locale variables and the current culture around each test.
+class CultureEnvironmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* variable : Variables) {
+      const char* value = std::getenv(variable);
+      saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(variable);
+    }
+    savedCulture = Culture::Current();
+  }
+  void TearDown() override {
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+      if (saved[i]) {
+        setenv(Variables[i], saved[i]->c_str(), 1);
+      } else {
+        unsetenv(Variables[i]);
+      }
+    }
+    Culture::SetCurrent(savedCulture);
+  }
+  static constexpr const char* Variables[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
+  std::vector<std::optional<std::string>> saved;
+  Culture savedCulture;
+};
+
+TEST_F(CultureEnvironmentTest, OverrideThenLcAllThenLcNumericThenLang) {
+  setenv("LANG", "fr_FR.UTF-8", 1);
+  EXPECT_EQ(Culture::FromEnvironment(nullptr).Name(), "fr-FR");
+  setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
+  EXPECT_EQ(Culture::FromEnvironment(nullptr).Name(), "de-DE");
+  setenv("LC_ALL", "es_ES.UTF-8", 1);
+  EXPECT_EQ(Culture::FromEnvironment(nullptr).Name(), "es-ES");
+  EXPECT_EQ(Culture::FromEnvironment("en-US").Name(), "en-US");
+  // An empty override or an empty variable counts as not set.
+  EXPECT_EQ(Culture::FromEnvironment("").Name(), "es-ES");
+  setenv("LC_ALL", "", 1);
+  EXPECT_EQ(Culture::FromEnvironment(nullptr).Name(), "de-DE");
+}
+
+TEST_F(CultureEnvironmentTest, CLocaleOrNothingIsInvariant) {
+  EXPECT_EQ(Culture::FromEnvironment(nullptr).Name(), "");
+  setenv("LANG", "C.UTF-8", 1);
+  const Culture culture = Culture::FromEnvironment(nullptr);
+  EXPECT_EQ(culture.Name(), "");
+  EXPECT_EQ(culture.FormatNumber(1234567.5, 2), "1,234,567.50");
+  // LC_ALL=C wins over a real LANG.
+  setenv("LANG", "de_DE.UTF-8", 1);
+  setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(Culture::FromEnvironment(nullptr).DecimalSeparator(), ".");
+}
+
+TEST_F(CultureEnvironmentTest, CurrentIsProcessWide) {
+  Culture::SetCurrent(Culture::FromName("es-ES"));
+  EXPECT_EQ(Culture::Current().Name(), "es-ES");
+  EXPECT_EQ(Culture::Current().FormatNumber(1000, 2), "1.000,00");
+  Culture::SetCurrent(Culture());
+  EXPECT_EQ(Culture::Current().FormatNumber(1000, 2), "1,000.00");
+}
+
+struct FormatCase {
+  double value;
+  int decimals;
+  const char* expected;
+};
+
+TEST(CultureTest, FormatNumberRoundsFifteenDigitsThenHalfAwayFromZero) {
+  const Culture invariant;
+  const std::vector<FormatCase> cases = {
+      {0, 2, "0.00"},
+      {999, 2, "999.00"},
+      {1000, 2, "1,000.00"},
+      {1234.5, 2, "1,234.50"},
+      {999999, 2, "999,999.00"},
+      {999999.999, 2, "1,000,000.00"},
+      {1234567.891, 2, "1,234,567.89"},
+      // Halves after the 15-digit step: the binary values lie just below the half.
+      {0.125, 2, "0.13"},
+      {1.005, 2, "1.01"},
+      {2.675, 2, "2.68"},
+      {1234.565, 2, "1,234.57"},
+      {9.995, 2, "10.00"},
+      {0.5, 0, "1"},
+      {1.5, 0, "2"},
+      {2.5, 0, "3"},
+      {-2.5, 0, "-3"},
+      {999.5, 0, "1,000"},
+      {0.0049, 2, "0.00"},
+      {0.005, 2, "0.01"},
+      {0.009, 2, "0.01"},
+      // Negative values, and no "-0.00" for what rounds to zero.
+      {-5, 2, "-5.00"},
+      {-1234.5, 1, "-1,234.5"},
+      {-1234567, 2, "-1,234,567.00"},
+      {-0.005, 2, "-0.01"},
+      {-0.001, 2, "0.00"},
+      {-0.0, 2, "0.00"},
+      {-1e-300, 0, "0"},
+      // Tiny values and many decimals.
+      {1e-300, 2, "0.00"},
+      {DBL_TRUE_MIN, 2, "0.00"},
+      {0.00000123, 7, "0.0000012"},
+      {0.00000125, 7, "0.0000013"},
+      {0.1, 20, "0.10000000000000000000"},
+      {1.0 / 3.0, 17, "0.33333333333333300"},
+      // Digits beyond the fifteenth become zeros.
+      {123456789012345678.0, 2, "123,456,789,012,346,000.00"},
+      {9007199254740993.0, 0, "9,007,199,254,740,990"},
+      // Decimal counts outside 0..99 are clamped.
+      {12.5, -3, "13"},
+      {100, 0, "100"},
+  };
+  for (const FormatCase& c : cases) {
+    EXPECT_EQ(invariant.FormatNumber(c.value, c.decimals), c.expected) << c.value << " N" << c.decimals;
+  }
+  EXPECT_EQ(invariant.FormatNumber(1.25, 150), "1.25" + std::string(Culture::MaxDecimals - 2, '0'));
+}
+
+TEST(CultureTest, FormatNumberCoversTheWholeDoubleRange) {
+  const Culture invariant;
+  EXPECT_EQ(invariant.FormatNumber(1e308, 2), Grouped("1" + std::string(308, '0'), ",") + ".00");
+  EXPECT_EQ(invariant.FormatNumber(DBL_MAX, 0), Grouped("179769313486232" + std::string(294, '0'), ","));
+  EXPECT_EQ(invariant.FormatNumber(-DBL_MAX, 1), "-" + Grouped("179769313486232" + std::string(294, '0'), ",") + ".0");
+  // A carry out of the first digit adds an integer digit and a group.
+  EXPECT_EQ(invariant.FormatNumber(999999999999999.9, 0), "1,000,000,000,000,000");
+}
+
+TEST(CultureTest, FormatNumberUsesTheCultureSeparatorsButAlwaysGroupsByThrees) {
+  const Culture spanish = Culture::FromName("es-ES");
+  EXPECT_EQ(spanish.FormatNumber(1000, 2), "1.000,00");  // its own minimum grouping is not used
+  EXPECT_EQ(spanish.FormatNumber(1234567.891, 2), "1.234.567,89");
+  EXPECT_EQ(spanish.FormatNumber(37.5, 2), "37,50");
+  EXPECT_EQ(spanish.FormatNumber(100, 2), "100,00");
+  EXPECT_EQ(spanish.FormatNumber(-1234.5, 0), "-1.235");
+  const Culture french = Culture::FromName("fr-FR");
+  EXPECT_EQ(french.FormatNumber(1234567.5, 1), "1\u202F234\u202F567,5");
+  EXPECT_EQ(Culture::FromName("de-DE").FormatNumber(1e15, 0), Grouped("1" + std::string(15, '0'), "."));
+}
+
+TEST(CultureTest, InfinitiesAndNaNHaveFixedTexts) {
+  for (const Culture& culture : {Culture(), Culture::FromName("es-ES")}) {
+    EXPECT_EQ(culture.FormatNumber(HUGE_VAL, 2), "\u221E");
+    EXPECT_EQ(culture.FormatNumber(-HUGE_VAL, 2), "-\u221E");
+    EXPECT_EQ(culture.FormatNumber(std::nan(""), 2), "NaN");
+    EXPECT_EQ(culture.FormatNumber(-std::nan(""), 0), "NaN");
+  }
+}
+
+TEST(CultureTest, AppendNumberKeepsWhatIsThere) {
+  std::string text = "Gold: ";
+  Culture().AppendNumber(text, 1234.5, 2);
+  EXPECT_EQ(text, "Gold: 1,234.50");
+}
+
+}  // namespace
