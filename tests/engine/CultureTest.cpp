@@ -58,18 +58,17 @@ TEST(CultureTest, SeparatorsComeFromLocaleData) {
 }
 
 TEST(CultureTest, UnknownNamesFallBackToInvariantWithALogLine) {
-  for (const char* name : {"xx-YY", "zz_ZZ.UTF-8", "!!not a locale!!", "-", "@", "en-US-x-"}) {
+  for (const char* name : {"xx-YY", "zz_ZZ.UTF-8", "!!not a locale!!", "-", "en-US-x-", "12345"}) {
     Engine::Log log;
     log.SetEcho(false);
     const Culture culture = Culture::FromName(name, &log);
+    EXPECT_EQ(culture.Name(), "") << name;
     EXPECT_EQ(culture.GroupSeparator(), ",") << name;
     EXPECT_EQ(culture.DecimalSeparator(), ".") << name;
-    if (culture.Name().empty() && std::string(name) != "-" && std::string(name) != "@") {
-      EXPECT_EQ(log.Lines().size(), 1U) << name;
-    }
+    EXPECT_EQ(log.Lines().size(), 1U) << name;
   }
-  // Without a log the fallback is silent but the same.
-  EXPECT_EQ(Culture::FromName("xx-YY").Name(), "");
+  // Without a log the fallback is the same, silently.
+  EXPECT_EQ(Culture::FromName("xx-YY").DecimalSeparator(), ".");
 }
 
 /// Saves and restores the locale variables and the current culture around each test.

@@ -14,8 +14,8 @@ struct EngineFixture {
   Log log;
   Input input;
   Device device;
-  std::unique_ptr<Scene> scene;
   SilentAudio audio{[this] { return scene ? scene->GetTime().time : 0.0; }};
+  std::unique_ptr<Scene> scene;  // goes first: its objects still reach the services above
 
   explicit EngineFixture(SceneSettings settings = {}) {
     log.SetEcho(false);
