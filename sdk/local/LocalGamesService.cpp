@@ -99,11 +99,11 @@ void LocalGamesService::OpenStorage() {
       if (!aside) {
         result = OpenResult::Unavailable;
       } else if ((result = OpenAt(file.string(), error)) == OpenResult::Ok) {
-        Log("Local games service: " + file.string() + " is damaged (" + reason + "); kept it as " +
-            aside->filename().string() + " and started a fresh database");
+        Log("Local games service: " + file.string() + " is damaged or not a games-service database (" + reason +
+            "); kept it as " + aside->filename().string() + " and started a fresh database");
       } else {
-        Log("Local games service: " + file.string() + " is damaged (" + reason + "); kept it as " +
-            aside->filename().string());
+        Log("Local games service: " + file.string() + " is damaged or not a games-service database (" + reason +
+            "); kept it as " + aside->filename().string());
       }
     }
     if (result == OpenResult::Ok) {
@@ -160,16 +160,29 @@ LocalGamesService::OpenResult LocalGamesService::OpenAt(const std::string& locat
   }
   check.reset();
 
-  // Write-ahead log without a sync per commit: a report costs the frame tens of microseconds.
-  sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-  if ((rc = sqlite3_exec(raw, SchemaSql, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-
+  // Create or check the tables inside a transaction, so that a file with another layout is rolled back
+  // untouched before it is moved aside.
+  if ((rc = sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
   Statement scores;
   Statement unlocks;
-  if ((rc = prepare(UpsertScoreSql, upsertScore)) != SQLITE_OK) return fail(rc);
-  if ((rc = prepare(InsertUnlockSql, insertUnlock)) != SQLITE_OK) return fail(rc);
-  if ((rc = prepare(SelectScoresSql, scores)) != SQLITE_OK) return fail(rc);
-  if ((rc = prepare(SelectUnlocksSql, unlocks)) != SQLITE_OK) return fail(rc);
+  const auto setUp = [&] {
+    int code = sqlite3_exec(raw, SchemaSql, nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) code = prepare(UpsertScoreSql, upsertScore);
+    if (code == SQLITE_OK) code = prepare(InsertUnlockSql, insertUnlock);
+    if (code == SQLITE_OK) code = prepare(SelectScoresSql, scores);
+    if (code == SQLITE_OK) code = prepare(SelectUnlocksSql, unlocks);
+    return code;
+  };
+  if ((rc = setUp()) != SQLITE_OK) {
+    const OpenResult result = fail(rc);
+    scores.reset();
+    unlocks.reset();
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+    return result;
+  }
+  if ((rc = sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  // Write-ahead log without a sync per commit: a report costs the frame tens of microseconds.
+  sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
 
   BindText(scores.get(), 1, settings.PlayerId);
   while ((rc = sqlite3_step(scores.get())) == SQLITE_ROW) {
