@@ -1,0 +1,27 @@
+#include "game/core/DataController.h"
+
+#include "engine/Device.h"
+#include "game/core/SaveStorage.h"
+
+namespace Vendrisk {
+
+DataController::DataController() = default;
+DataController::DataController(const DataController& other) : ComponentOf<DataController>(other) {}
+DataController::~DataController() = default;
+
+SaveStorage& DataController::Storage() {
+  if (!storage) {
+    Engine::Log& log = GetScene().GetLog();
+    storage = std::make_unique<SaveStorage>(GetScene().GetDevice().dataFolder,
+                                            [&log](const std::string& line) { log.Write(line); });
+  }
+  return *storage;
+}
+
+void DataController::SaveGame(const GameData& game) { Storage().Save(game); }
+
+GameData DataController::LoadGame() { return Storage().Load(); }
+
+int DataController::SaveCount() const { return storage ? storage->SaveCount() : 0; }
+
+}  // namespace Vendrisk

@@ -1,0 +1,314 @@
+// Scene start, per-frame step, gold display, panels, switches' icons, video button and the
+// rating invitation of UIController.
+#include "game/ui/UIController.h"
+
+#include "engine/Device.h"
+#include "game/core/Constants.h"
+#include "game/core/GameController.h"
+#include "game/format/FormatNumbers.h"
+#include "game/services/AdMobController.h"
+#include "game/services/PlayServicesController.h"
+
+namespace Vendrisk {
+
+namespace {
+
+void SetShown(Engine::Component* widget, bool shown) {
+  if (widget != nullptr) widget->Object().SetActive(shown);
+}
+
+}  // namespace
+
+void UIController::Start() {
+  culture = Engine::Culture::FromName("es-ES", &GetScene().GetLog());
+  Engine::Scene& scene = GetScene();
+  gameController = scene.FindComponentWithTag<GameController>("GameController");
+  playServicesController = scene.FindComponentWithTag<PlayServicesController>("GooglePlay");
+  constants = scene.FindComponentWithTag<Constants>("Constants");
+  miners = scene.FindWithTag("Miners");
+  admobController = scene.FindComponentWithTag<AdMobController>("AdMob");
+  HiddenPanels();
+  UpdateTextLevelPriceTouch();
+  UpdateTextNumberPriceMiner();
+  UpdateTextLevelSpeed();
+  UpdateTextLevelGoldGain();
+  UpdateTextLevelSpeedMining();
+  UpdateTextPercentageRedGem();
+  CheckButtonImproveTouch();
+  CheckButtonContratationNumber();
+  CheckButtonMinerSpeed();
+  CheckButtonMinerGoldGain();
+  CheckButtonMiningSpeed();
+  UpdateTextRedGemAvailable();
+  UpdateTextTouchProduction();
+  UpdateTextMaxMiners();
+  UpdateTextMinerProduction();
+  UpdateTextPriceUpgradesRedGems();
+  UpdateUIByLanguage();
+  SetShown(PanelScore, false);
+}
+
+void UIController::Update() {
+  UpdateTextPercentageRedGem();
+  CheckButtonImproveTouch();
+  CheckButtonContratationNumber();
+  CheckButtonMinerSpeed();
+  CheckButtonMinerGoldGain();
+  CheckButtonMiningSpeed();
+  UpdateTextRedGemAvailable();
+  UpdateTextPriceUpgradesRedGems();
+  if (PanelAscendShowed) {
+    AnimationButtonVideoAscend();
+  } else {
+    actualVideoRedGem = 0;
+  }
+  CheckScorePanel();
+  UpdateTextVersion();
+}
+
+void UIController::UpdateTextGoldGems(double goldGems) { TextGoldGems->text = FormatNumbers::GetNumberWithText(goldGems); }
+
+void UIController::ShowButtonsImprove() {
+  SetShown(ButtonImproveTouch, true);
+  SetShown(ButtonContratationMiner, true);
+  SetShown(ButtonMinerSpeed, true);
+  SetShown(ButtonMinerGoldChain, true);
+  SetShown(ButtonMiningSpeed, true);
+}
+
+void UIController::HiddenButtonsImprove() {
+  SetShown(ButtonImproveTouch, false);
+  SetShown(ButtonContratationMiner, false);
+  SetShown(ButtonMinerSpeed, false);
+  SetShown(ButtonMinerGoldChain, false);
+  SetShown(ButtonMiningSpeed, false);
+}
+
+void UIController::HiddenPanels() {
+  SetShown(PanelSettings, false);
+  SetShown(PanelAscend, false);
+  SetShown(PanelRedGems, false);
+  SetShown(ButtonSettings, true);
+  SetShown(ButtonRedGems, true);
+  SetShown(ButtonLeaderboard, true);
+  SetShown(ButtonAchievements, true);
+  PanelShowed = false;
+  PanelAscendShowed = false;
+  ShowButtonsImprove();
+  gameController->AscendInProgress = false;
+}
+
+void UIController::ShowPanelSettings() {
+  UpdateIconsSoundAndMusic();
+  SetShown(PanelSettings, true);
+  SetShown(ButtonSettings, false);
+  SetShown(ButtonRedGems, false);
+  SetShown(ButtonLeaderboard, false);
+  SetShown(ButtonAchievements, false);
+  PanelShowed = true;
+  PanelAscendShowed = false;
+  HiddenButtonsImprove();
+}
+
+void UIController::CloseScorePanel() {
+  SetShown(PanelScore, false);
+  gameController->StartTimerScorePanel = true;
+  gameController->ShowScorePanel = false;
+  SetShown(ButtonSettings, true);
+  SetShown(ButtonAscend, true);
+  SetShown(ButtonVideoAscend, false);
+  SetShown(ButtonRedGems, true);
+  SetShown(ButtonLeaderboard, true);
+  SetShown(ButtonAchievements, true);
+  ShowButtonsImprove();
+  gameController->RestartTimerScorePanel();
+  PanelScoreShowed = false;
+}
+
+void UIController::OpenGooglePlay() {
+  gameController->GameData->ClickedLink = true;
+  gameController->SaveGame();
+  SetShown(PanelScore, false);
+  GetScene().GetDevice().OpenURL(RatingLink);
+  gameController->StartTimerScorePanel = true;
+  gameController->ShowScorePanel = false;
+  SetShown(ButtonSettings, true);
+  SetShown(ButtonAscend, true);
+  SetShown(ButtonVideoAscend, false);
+  SetShown(ButtonRedGems, true);
+  SetShown(ButtonLeaderboard, true);
+  SetShown(ButtonAchievements, true);
+  ShowButtonsImprove();
+  gameController->RestartTimerScorePanel();
+  PanelScoreShowed = false;
+}
+
+void UIController::CheckScorePanel() {
+  if (!gameController->ShowScorePanel || PanelShowed || PanelAscendShowed) {
+    SetShown(PanelScore, false);
+    PanelScoreShowed = false;
+    return;
+  }
+  SetShown(PanelScore, true);
+  gameController->StartTimerScorePanel = false;
+  SetShown(ButtonSettings, false);
+  SetShown(ButtonAscend, false);
+  SetShown(ButtonVideoAscend, false);
+  SetShown(ButtonRedGems, false);
+  SetShown(ButtonLeaderboard, false);
+  SetShown(ButtonAchievements, false);
+  HiddenButtonsImprove();
+  PanelScoreShowed = true;
+}
+
+void UIController::UpdateIconsSoundAndMusic() {
+  const GameData& g = *gameController->GameData;
+  ImageMusic->sprite = g.Music ? MusicOn : MusicOff;
+  ImageSound->sprite = g.Sound ? SoundOn : SoundOff;
+}
+
+void UIController::AnimationButtonVideoAscend() {
+  Engine::ImageWidget* picture = ButtonVideoAscend->Object().GetComponent<Engine::ImageWidget>();
+  if (!admobController->IsRewardedVideoLoaded()) {
+    ButtonVideoAscend->interactable = false;
+    if (picture != nullptr) picture->sprite = SpriteVideoAdDisabled;
+    return;
+  }
+  ButtonVideoAscend->interactable = true;
+  timeChangeSpriteButtonVideoAdd -= GetScene().GetTime().deltaTime;
+  if (timeChangeSpriteButtonVideoAdd > 0) return;
+  const int32_t frames = static_cast<int32_t>(VideoRedGem.size());
+  if (positiveVideoButtonAnimation) {
+    actualVideoRedGem = actualVideoRedGem + 1;
+    if (actualVideoRedGem == frames - 1) positiveVideoButtonAnimation = false;
+  } else {
+    actualVideoRedGem = actualVideoRedGem - 1;
+    if (actualVideoRedGem == 0) {
+      positiveVideoButtonAnimation = true;
+    } else if (actualVideoRedGem < 0) {
+      positiveVideoButtonAnimation = true;
+      actualVideoRedGem = 0;
+    }
+  }
+  // Fewer than two frames cannot ping-pong: stay on the first rather than read past the end.
+  if (actualVideoRedGem >= frames) actualVideoRedGem = frames > 0 ? frames - 1 : 0;
+  if (picture != nullptr && frames > 0) picture->sprite = VideoRedGem[static_cast<std::size_t>(actualVideoRedGem)];
+  timeChangeSpriteButtonVideoAdd = 0.045f;
+}
+
+void UIController::UpdateTextVersion() { TextVersion->text = GetScene().GetDevice().version; }
+
+std::array<Engine::Text**, CaptionCount> UIController::CaptionFields() {
+  return {&TextMusic,
+          &TextSound,
+          &TextLanguage,
+          &TextTitleAscend,
+          &TextInfoRedGem,
+          &TextWinOneRedGem,
+          &TextWinTwoRedGem,
+          &TextTitleMinerProduction,
+          &TextTitleMinerProductionLevel,
+          &TextTitleMinerContratationProduction,
+          &TextTitleIncreaseMinerProduction,
+          &TextTitleIncreaseMinerProductionPrice,
+          &TextTitleTouchProduction,
+          &TextTitleTouchProductionLevel,
+          &TextTitleTouchProductionUI,
+          &TextTitleIncreaseTouchProduction,
+          &TextTitleIncreaseTouchProductionPrice,
+          &TextTitleMaxMinerContratation,
+          &TextTitleMaxMinerContratationLevel,
+          &TextTitleMaxMinerContratationProduction,
+          &TextTitleIncreaseMaxMinerContratation,
+          &TextTitleIncreaseMaxMinerContratationPrice,
+          &TextTitleRedGemAvailable,
+          &TextTitleTouch,
+          &TextTitleLevelTouch,
+          &TextTitlePriceTouch,
+          &TextTitleContratation,
+          &TextTitleNumberMiners,
+          &TextTitlePriceContratationMinerUI,
+          &TextTitleSpeed,
+          &TextTitleLevelSpeed,
+          &TextTitlePriceLevelSpeedUI,
+          &TextTitleGoldGain,
+          &TextTitleLevelGoldGain,
+          &TextTitlePriceLevelGoldGain,
+          &TextTitleMiningSpeed,
+          &TextTitleLevelMiningSpeed,
+          &TextTitlePriceLevelMiningSpeedUI,
+          &TextAscendUI,
+          &TextButtonGooglePlay,
+          &TextGooglePlay};
+}
+
+void UIController::ForEachWidget(const std::function<void(std::string_view, Engine::Component*)>& visit) const {
+  const std::pair<std::string_view, Engine::Component*> fields[] = {
+      {"PanelSettings", PanelSettings},
+      {"PanelAscend", PanelAscend},
+      {"PanelRedGems", PanelRedGems},
+      {"PanelScore", PanelScore},
+      {"CanvasMain", CanvasMain},
+      {"ImageRedGem", ImageRedGem},
+      {"ImageFlagLanguage", ImageFlagLanguage},
+      {"TextPercentageRedGem", TextPercentageRedGem},
+      {"TextGoldGems", TextGoldGems},
+      {"TextLevelTouch", TextLevelTouch},
+      {"TextPriceTouch", TextPriceTouch},
+      {"TextNumberMiners", TextNumberMiners},
+      {"TextPriceContratationMiner", TextPriceContratationMiner},
+      {"TextLevelSpeed", TextLevelSpeed},
+      {"TextPriceLevelSpeed", TextPriceLevelSpeed},
+      {"TextLevelGoldGain", TextLevelGoldGain},
+      {"TextPriceLevelGoldGain", TextPriceLevelGoldGain},
+      {"TextLevelMiningSpeed", TextLevelMiningSpeed},
+      {"TextPriceLevelMiningSpeed", TextPriceLevelMiningSpeed},
+      {"TextAscend", TextAscend},
+      {"TextRedGemAvailable", TextRedGemAvailable},
+      {"TextTouchProductionLevel", TextTouchProductionLevel},
+      {"TextTouchProduction", TextTouchProduction},
+      {"TextMaxMinerContratationLevel", TextMaxMinerContratationLevel},
+      {"TextMaxMinerContratationProduction", TextMaxMinerContratationProduction},
+      {"TextMinerProductionLevel", TextMinerProductionLevel},
+      {"TextMinerContratationProduction", TextMinerContratationProduction},
+      {"TextIncreaseMinerProductionPrice", TextIncreaseMinerProductionPrice},
+      {"TextIncreaseTouchProductionPrice", TextIncreaseTouchProductionPrice},
+      {"TextIncreaseMaxMinerContratationPrice", TextIncreaseMaxMinerContratationPrice},
+      {"TextTitlePriceContratationMiner", TextTitlePriceContratationMiner},
+      {"TextTitlePriceLevelSpeed", TextTitlePriceLevelSpeed},
+      {"TextTitlePriceLevelMiningSpeed", TextTitlePriceLevelMiningSpeed},
+      {"TextVersion", TextVersion},
+      {"ButtonSettings", ButtonSettings},
+      {"ButtonAscend", ButtonAscend},
+      {"ButtonVideoAscend", ButtonVideoAscend},
+      {"ButtonRedGems", ButtonRedGems},
+      {"ButtonLeaderboard", ButtonLeaderboard},
+      {"ButtonAchievements", ButtonAchievements},
+      {"ButtonImproveTouch", ButtonImproveTouch},
+      {"ButtonContratationMiner", ButtonContratationMiner},
+      {"ButtonMinerSpeed", ButtonMinerSpeed},
+      {"ButtonMinerGoldChain", ButtonMinerGoldChain},
+      {"ButtonMiningSpeed", ButtonMiningSpeed},
+      {"ButtonIncreaseMinerProduction", ButtonIncreaseMinerProduction},
+      {"ButtonIncreaseTouchProduction", ButtonIncreaseTouchProduction},
+      {"ButtonIncreaseMaxMinerContratation", ButtonIncreaseMaxMinerContratation},
+      {"ImageGoldGemContratationMiner", ImageGoldGemContratationMiner},
+      {"ImageGoldGemWalkMiner", ImageGoldGemWalkMiner},
+      {"ImageGoldGemMiningMiner", ImageGoldGemMiningMiner},
+      {"ImageMusic", ImageMusic},
+      {"ImageSound", ImageSound},
+  };
+  for (const auto& [name, widget] : fields) visit(name, widget);
+  auto self = const_cast<UIController*>(this);
+  const auto captions = self->CaptionFields();
+  for (std::size_t i = 0; i < CaptionCount; ++i) visit(CaptionWidgetNames[i], *captions[i]);
+}
+
+void UIController::ForEachSound(const std::function<void(std::string_view, Engine::AudioSource*)>& visit) const {
+  const auto sounds = GemSounds();
+  static constexpr std::string_view names[] = {"AudioGem1", "AudioGem2", "AudioGem3", "AudioGem4", "AudioGem5",
+                                               "AudioGem6", "AudioGem7", "AudioGem8", "AudioGem9", "AudioGem10"};
+  for (std::size_t i = 0; i < sounds.size(); ++i) visit(names[i], sounds[i]);
+}
+
+}  // namespace Vendrisk

@@ -1,0 +1,41 @@
+// The ascension of GameController: a new run, red gems credited, the next objective raised.
+#include "game/core/GameController.h"
+#include "game/mine/MinersGenerator.h"
+#include "game/services/AdMobController.h"
+#include "game/services/PlayServicesController.h"
+#include "game/ui/UIController.h"
+
+namespace Vendrisk {
+
+void GameController::AscendGame(int numberGems) {
+  if (AscendInProgress) return;
+  MinersGenerator->RemoveMiners();
+  ::GameData& g = *GameData;
+  g.TapLevel = 1;
+  g.HiredMiners = 0;
+  g.SpeedLevelMinerWalk = 1;
+  g.SpeedLevelMinerMining = 1;
+  g.LevelMinerGoldGain = 1;
+  g.Miners = Engine::List<::GameData::Miner>();
+  g.GoldGems = 0;
+  g.GoldGemsTotal = 0;
+  g.RedGems = g.RedGems + static_cast<double>(numberGems);
+  g.RedGemNumberRestart = g.RedGemNumberRestart + 1;
+  UIController->HiddenPanels();
+  UIController->UpdateTextLevelPriceTouch();
+  UIController->UpdateTextNumberPriceMiner();
+  UIController->UpdateTextLevelSpeed();
+  UIController->UpdateTextLevelGoldGain();
+  UIController->UpdateTextLevelSpeedMining();
+  UIController->UpdateTextPercentageRedGem();
+  UIController->UpdateTextGoldGems(0);
+  g.SoundAscend = true;
+  SaveGame();
+  PlayServicesController->AddNewScoreToLeaderboardRestarts(g.RedGemNumberRestart);
+  PlayServicesController->CheckAchivementAscension(g.RedGemNumberRestart);
+  UIController->ShowPanelRedGem();
+  if (admobController != nullptr && !admobController->IsRewardedVideoLoaded()) admobController->LoadRewardedVideoDoubleGems();
+  AscendInProgress = true;
+}
+
+}  // namespace Vendrisk

@@ -1,0 +1,214 @@
+// The five gold upgrades of UIController: prices, purchases, row texts and buy buttons.
+#include "game/core/Constants.h"
+#include "game/core/GameController.h"
+#include "game/format/FormatNumbers.h"
+#include "game/format/PlainNumber.h"
+#include "game/mine/MinersGenerator.h"
+#include "game/services/PlayServicesController.h"
+#include "game/ui/UIController.h"
+
+namespace Vendrisk {
+
+namespace {
+
+/// Price of a level upgrade at level L: B below level 2, else (L - 1) x (B x M).
+double LevelPrice(double level, double base, double multiplier) {
+  if (level < 2) return base;
+  return (level - 1) * (base * multiplier);
+}
+
+void ShowGroup(std::initializer_list<Engine::Component*> widgets, bool show) {
+  for (Engine::Component* w : widgets) {
+    if (w != nullptr) w->Object().SetActive(show);
+  }
+}
+
+}  // namespace
+
+double UIController::PriceTouch() const {
+  const GameData& g = *gameController->GameData;
+  return LevelPrice(g.TapLevel, g.TapPriceBase, static_cast<double>(g.TapPriceMultiplier));
+}
+
+double UIController::PriceSpeedWalk() const {
+  return LevelPrice(gameController->GameData->SpeedLevelMinerWalk, constants->GetSpeedMinerWalkPriceBase(),
+                    constants->GetSpeedMinerWalkPriceMultiplier());
+}
+
+double UIController::PriceGoldGain() const {
+  const GameData& g = *gameController->GameData;
+  return LevelPrice(g.LevelMinerGoldGain, g.MinerGoldGainPriceBase, g.MinerGoldGainPriceMultiplier);
+}
+
+double UIController::PriceSpeedMining() const {
+  return LevelPrice(gameController->GameData->SpeedLevelMinerMining, constants->GetSpeedMinerMiningPriceBase(),
+                    constants->GetSpeedMinerMiningPriceMultiplier());
+}
+
+double UIController::PriceHire() const {
+  const GameData& g = *gameController->GameData;
+  const double hired = static_cast<double>(g.HiredMiners);
+  if (hired <= 0) return g.HireMinerPriceBase;
+  return (g.HireMinerPriceBase * g.HireMinerPriceMultiplier) * hired;
+}
+
+double UIController::HiringCap() const {
+  const GameData& g = *gameController->GameData;
+  return static_cast<double>(g.MaxHiredMiners) + g.MaximumMinerMultiplier * g.LevelMaximumMiners;
+}
+
+void UIController::ImproveTouch() {
+  GameData& g = *gameController->GameData;
+  const double price = PriceTouch();
+  if (g.GoldGems < price) return;
+  g.GoldGems = g.GoldGems - price;
+  g.TapLevel = g.TapLevel + 1;
+  g.ImprovementsTotal = g.ImprovementsTotal + 1;
+  gameController->PlayServicesController->CheckAchivementImprovement(g.ImprovementsTotal);
+  UpdateTextGoldGems(g.GoldGems);
+  UpdateTextLevelPriceTouch();
+}
+
+void UIController::ImproveSpeedWalkMiner() {
+  GameData& g = *gameController->GameData;
+  const double price = PriceSpeedWalk();
+  if (g.GoldGems < price) return;
+  g.GoldGems = g.GoldGems - price;
+  g.SpeedLevelMinerWalk = g.SpeedLevelMinerWalk + 1;
+  g.ImprovementsTotal = g.ImprovementsTotal + 1;
+  gameController->PlayServicesController->CheckAchivementImprovement(g.ImprovementsTotal);
+  UpdateTextGoldGems(g.GoldGems);
+  UpdateTextLevelSpeed();
+}
+
+void UIController::ImproveMinerGoldGain() {
+  GameData& g = *gameController->GameData;
+  const double price = PriceGoldGain();
+  if (g.GoldGems < price) return;
+  g.GoldGems = g.GoldGems - price;
+  g.LevelMinerGoldGain = g.LevelMinerGoldGain + 1;
+  g.ImprovementsTotal = g.ImprovementsTotal + 1;
+  gameController->PlayServicesController->CheckAchivementImprovement(g.ImprovementsTotal);
+  UpdateTextGoldGems(g.GoldGems);
+  UpdateTextLevelGoldGain();
+}
+
+void UIController::ImproveMinerSpeedMining() {
+  GameData& g = *gameController->GameData;
+  const double price = PriceSpeedMining();
+  if (g.GoldGems < price) return;
+  g.GoldGems = g.GoldGems - price;
+  g.SpeedLevelMinerMining = g.SpeedLevelMinerMining + 1;
+  g.ImprovementsTotal = g.ImprovementsTotal + 1;
+  gameController->PlayServicesController->CheckAchivementImprovement(g.ImprovementsTotal);
+  UpdateTextGoldGems(g.GoldGems);
+  UpdateTextLevelSpeedMining();
+}
+
+void UIController::HireMiner() {
+  GameData& g = *gameController->GameData;
+  if (!(HiringCap() > static_cast<double>(g.HiredMiners))) return;
+  const double price = PriceHire();
+  if (g.GoldGems < price) return;
+  g.GoldGems = g.GoldGems - price;
+  g.HiredMiners = g.HiredMiners + 1;
+  g.HireMinersTotal = g.HireMinersTotal + 1;
+  playServicesController->AddNewScoreToLeaderboardMiners(g.HireMinersTotal);
+  UpdateTextGoldGems(g.GoldGems);
+  UpdateTextNumberPriceMiner();
+  miners->GetComponent<MinersGenerator>()->GenerateNewMiner();
+}
+
+void UIController::UpdateTextLevelPriceTouch() {
+  const GameData& g = *gameController->GameData;
+  TextLevelTouch->text = PlainNumber(g.TapLevel);
+  TextPriceTouch->text = FormatNumbers::GetNumberWithText(PriceTouch());
+  gameController->SaveGame();
+}
+
+void UIController::UpdateTextLevelGoldGain() {
+  const GameData& g = *gameController->GameData;
+  TextLevelGoldGain->text = PlainNumber(g.LevelMinerGoldGain);
+  TextPriceLevelGoldGain->text = FormatNumbers::GetNumberWithText(PriceGoldGain());
+  gameController->SaveGame();
+}
+
+void UIController::UpdateTextLevelSpeed() {
+  const GameData& g = *gameController->GameData;
+  const double level = g.SpeedLevelMinerWalk;
+  const double max = g.SpeedMinerWalkMaxLevel;
+  const double base = constants->GetSpeedMinerWalkPriceBase();
+  const double multiplier = constants->GetSpeedMinerWalkPriceMultiplier();
+  TextLevelSpeed->text = PlainNumber(level) + (level >= max ? " Max." : "");
+  if (level >= 2 && level < max) {
+    ShowGroup({TextPriceLevelSpeed, TextTitlePriceLevelSpeed, ImageGoldGemWalkMiner}, true);
+    TextPriceLevelSpeed->text = FormatNumbers::GetNumberWithText((level - 1) * (base * multiplier));
+  } else if (level == 1) {
+    ShowGroup({TextPriceLevelSpeed, TextTitlePriceLevelSpeed, ImageGoldGemWalkMiner}, true);
+    TextPriceLevelSpeed->text = FormatNumbers::GetNumberWithText(base);
+  } else if (level >= max) {
+    ShowGroup({TextPriceLevelSpeed, TextTitlePriceLevelSpeed, ImageGoldGemWalkMiner}, false);
+  }
+  gameController->SaveGame();
+}
+
+void UIController::UpdateTextLevelSpeedMining() {
+  const GameData& g = *gameController->GameData;
+  const double level = g.SpeedLevelMinerMining;
+  const double max = g.SpeedMinerMiningMaxLevel;
+  const double base = constants->GetSpeedMinerMiningPriceBase();
+  const double multiplier = constants->GetSpeedMinerMiningPriceMultiplier();
+  TextLevelMiningSpeed->text = PlainNumber(level) + (level >= max ? " .Max" : "");
+  if (level >= 2 && level < max) {
+    ShowGroup({TextPriceLevelMiningSpeed, TextTitlePriceLevelMiningSpeed, ImageGoldGemMiningMiner}, true);
+    TextPriceLevelMiningSpeed->text = FormatNumbers::GetNumberWithText((level - 1) * (base * multiplier));
+  } else if (level == 1) {
+    ShowGroup({TextPriceLevelMiningSpeed, TextTitlePriceLevelMiningSpeed, ImageGoldGemMiningMiner}, true);
+    TextPriceLevelMiningSpeed->text = FormatNumbers::GetNumberWithText(base);
+  } else if (level >= max) {
+    ShowGroup({TextPriceLevelMiningSpeed, TextTitlePriceLevelMiningSpeed, ImageGoldGemMiningMiner}, false);
+  }
+  gameController->SaveGame();
+}
+
+void UIController::UpdateTextNumberPriceMiner() {
+  const GameData& g = *gameController->GameData;
+  const double hired = static_cast<double>(g.HiredMiners);
+  const double cap = HiringCap();
+  TextNumberMiners->text = PlainNumber(hired) + (cap > hired ? "" : " Max.");
+  if (hired >= 1 && cap > hired) {
+    ShowGroup({TextTitlePriceContratationMiner, TextPriceContratationMiner, ImageGoldGemContratationMiner}, true);
+    TextPriceContratationMiner->text = FormatNumbers::GetNumberWithText(PriceHire());
+  } else if (g.HiredMiners == 0) {
+    ShowGroup({TextTitlePriceContratationMiner, TextPriceContratationMiner, ImageGoldGemContratationMiner}, true);
+    TextPriceContratationMiner->text = FormatNumbers::GetNumberWithText(g.HireMinerPriceBase);
+  } else if (!(cap > hired)) {
+    ShowGroup({TextTitlePriceContratationMiner, TextPriceContratationMiner, ImageGoldGemContratationMiner}, false);
+  }
+  gameController->SaveGame();
+}
+
+void UIController::CheckButtonImproveTouch() {
+  ButtonImproveTouch->interactable = gameController->GameData->GoldGems >= PriceTouch();
+}
+
+void UIController::CheckButtonMinerGoldGain() {
+  ButtonMinerGoldChain->interactable = gameController->GameData->GoldGems >= PriceGoldGain();
+}
+
+void UIController::CheckButtonMinerSpeed() {
+  const GameData& g = *gameController->GameData;
+  ButtonMinerSpeed->interactable = g.GoldGems >= PriceSpeedWalk() && g.SpeedLevelMinerWalk < g.SpeedMinerWalkMaxLevel;
+}
+
+void UIController::CheckButtonMiningSpeed() {
+  const GameData& g = *gameController->GameData;
+  ButtonMiningSpeed->interactable = g.GoldGems >= PriceSpeedMining() && g.SpeedLevelMinerMining < g.SpeedMinerMiningMaxLevel;
+}
+
+void UIController::CheckButtonContratationNumber() {
+  const GameData& g = *gameController->GameData;
+  ButtonContratationMiner->interactable = g.GoldGems >= PriceHire() && HiringCap() > static_cast<double>(g.HiredMiners);
+}
+
+}  // namespace Vendrisk
