@@ -139,8 +139,7 @@ class Parser {
   std::string String() {
     const std::size_t at = pos;
     uint32_t length = 0;
-    for (int i = 0;; ++i) {
-      if (i == 5) Fail("string length runs over five bytes", at);
+    for (int i = 0;; ++i) {  // at most five bytes: the fifth may carry only three bits
       const uint8_t b = Byte();
       if (i == 4 && b > 0x07) Fail("string length beyond 2^31-1", at);
       length |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
@@ -458,9 +457,13 @@ class Parser {
           if (item.Nulls == 0) Fail("a run of zero nulls", at);
           return item;
         }
-        default:
+        default: {
           if (!IsObjectRecord(type)) Fail("unexpected record type " + std::to_string(type), at);
-          return {Value::Ref(ReadObject(type, at, depth + 1))};
+          const uint32_t n = ReadObject(type, at, depth + 1);
+          // A class object written in place is a value type: writing the graph again keeps it in place.
+          if (graph.Nodes[n].Is == Node::Kind::Class) graph.Nodes[n].ValueType = true;
+          return {Value::Ref(n)};
+        }
       }
     }
   }

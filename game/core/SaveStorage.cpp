@@ -1,0 +1,205 @@
+#include "game/core/SaveStorage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "engine/Error.h"
+#include "game/core/SaveFormat.h"
+
+namespace Vendrisk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A save is about forty bytes per miner; anything this large is not one.
+constexpr off_t MaxSaveBytes = 64 * 1024 * 1024;
+
+std::string Reason() { return std::strerror(errno); }
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  const fs::file_status s = fs::symlink_status(p, ec);
+  return s.type() != fs::file_type::not_found && s.type() != fs::file_type::none;
+}
+
+std::vector<uint8_t> ReadWhole(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Engine::PlatformError("cannot open: " + Reason());
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const std::string why = Reason();
+    ::close(fd);
+    throw Engine::PlatformError("cannot inspect: " + why);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw Engine::PlatformError(S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file");
+  }
+  if (st.st_size > MaxSaveBytes) {
+    ::close(fd);
+    throw Engine::PlatformError("too large for a save (" + std::to_string(st.st_size) + " bytes)");
+  }
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const std::string why = Reason();
+      ::close(fd);
+      throw Engine::PlatformError("cannot read: " + why);
+    }
+    if (n == 0) break;  // shrank while reading: parse what is there
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  ::close(fd);
+  return bytes;
+}
+
+// Writes `bytes` to `temp`, flushes it, renames it over `target` and flushes the folder.
+void WriteDurably(const fs::path& folder, const fs::path& temp, const fs::path& target, const std::vector<uint8_t>& bytes) {
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw Engine::PlatformError("cannot create " + temp.string() + ": " + Reason());
+  auto fail = [&](const std::string& what, int openFd) {
+    const std::string why = Reason();
+    if (openFd >= 0) ::close(openFd);
+    ::unlink(temp.c_str());
+    throw Engine::PlatformError(what + ": " + why);
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      fail("cannot write " + temp.string(), fd);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) fail("cannot flush " + temp.string(), fd);
+  if (::close(fd) != 0) fail("cannot close " + temp.string(), -1);
+  if (::rename(temp.c_str(), target.c_str()) != 0) fail("cannot replace " + target.string(), -1);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) throw Engine::PlatformError("cannot open folder " + folder.string() + " to flush it: " + Reason());
+  if (::fsync(dir) != 0) {
+    const std::string why = Reason();
+    ::close(dir);
+    throw Engine::PlatformError("cannot flush folder " + folder.string() + ": " + why);
+  }
+  ::close(dir);
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
+  return text;
+}
+
+}  // namespace
+
+SaveStorage::SaveStorage(std::filesystem::path dataFolder, LogSink logSink)
+    : folder(std::move(dataFolder)),
+      savePath(folder / "DataGame.data"),
+      legacyPath(folder.string() + ".data"),
+      tempPath(folder / "DataGame.data.tmp"),
+      log(std::move(logSink)) {}
+
+void SaveStorage::Log(const std::string& line) const {
+  if (log) log(line);
+}
+
+GameData SaveStorage::Load() {
+  try {
+    const bool saveExists = Exists(savePath);
+    if (!saveExists && Exists(legacyPath)) {
+      std::string reason;
+      if (std::optional<GameData> game = TryRead(legacyPath, reason)) {
+        Repair(*game, legacyPath);
+        Log("Moved the legacy save " + legacyPath.string() + " to " + savePath.string());
+        SaveOrLog(*game);
+        return std::move(*game);
+      }
+      SetAside(legacyPath, reason);
+    } else if (saveExists) {
+      std::string reason;
+      if (std::optional<GameData> game = TryRead(savePath, reason)) {
+        Repair(*game, savePath);
+        return std::move(*game);
+      }
+      SetAside(savePath, reason);
+    }
+  } catch (const std::exception& e) {
+    Log(std::string("Could not load the save: ") + e.what() + "; starting a new game");
+  }
+  GameData fresh;
+  SaveOrLog(fresh);
+  return fresh;
+}
+
+std::optional<GameData> SaveStorage::TryRead(const std::filesystem::path& path, std::string& reason) const {
+  try {
+    return DeserializeGameData(ReadWhole(path));
+  } catch (const std::exception& e) {
+    reason = e.what();
+    return std::nullopt;
+  }
+}
+
+void SaveStorage::SetAside(const std::filesystem::path& path, const std::string& reason) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const std::string base = savePath.string() + ".damaged-" + UtcStamp();
+  fs::path aside = base;
+  for (int i = 1; Exists(aside); ++i) aside = base + "-" + std::to_string(i);
+  if (::rename(path.c_str(), aside.c_str()) == 0) {
+    Log("Save file " + path.string() + " is unusable (" + reason + "); kept it as " + aside.string() +
+        " and started a new game");
+  } else {
+    Log("Save file " + path.string() + " is unusable (" + reason + "); could not move it aside (" + Reason() +
+        ") and started a new game");
+  }
+}
+
+void SaveStorage::Repair(GameData& game, const std::filesystem::path& from) {
+  const std::size_t count = game.Miners.size();
+  bool idsInOrder = true;
+  for (std::size_t i = 0; i < count; ++i) idsInOrder = idsInOrder && game.Miners[i].Id == static_cast<double>(i);
+  if (!idsInOrder) {
+    for (std::size_t i = 0; i < count; ++i) game.Miners[i].Id = static_cast<double>(i);
+    Log("Save file " + from.string() + ": miner ids were not 0 to " + std::to_string(count - 1) +
+        " in list order; renumbered them to their list positions");
+  }
+  if (game.HiredMiners != static_cast<int32_t>(count)) {
+    Log("Save file " + from.string() + ": HiredMiners was " + std::to_string(game.HiredMiners) + " for " +
+        std::to_string(count) + " miner records; set it to " + std::to_string(count));
+    game.HiredMiners = static_cast<int32_t>(count);
+  }
+}
+
+void SaveStorage::SaveOrLog(const GameData& game) {
+  try {
+    Save(game);
+  } catch (const std::exception& e) {
+    Log(std::string("Could not save the game record: ") + e.what());
+  }
+}
+
+void SaveStorage::Save(const GameData& game) {
+  SerializeGameData(game, buffer);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) throw Engine::PlatformError("cannot create the data folder " + folder.string() + ": " + ec.message());
+  WriteDurably(folder, tempPath, savePath, buffer);
+  ++saveCount;
+}
+
+}  // namespace Vendrisk
