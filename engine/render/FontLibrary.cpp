@@ -1,0 +1,145 @@
+#include "engine/render/FontLibrary.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace Engine {
+namespace {
+
+/// Debian packages that ship the families we know by name.
+constexpr std::pair<std::string_view, std::string_view> FamilyPackages[] = {
+    {"DejaVu Sans", "fonts-dejavu-core"},
+    {"DotGothic16", "fonts-dotgothic16"},
+    {"Unifont", "fonts-unifont"},
+};
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+std::string PackageHint(std::string_view family) {
+  for (const auto& [name, package] : FamilyPackages) {
+    if (Lower(name) == Lower(family)) return " (install the Debian package " + std::string(package) + ")";
+  }
+  return "";
+}
+
+const char* AsChar(const FcChar8* s) { return reinterpret_cast<const char*>(s); }
+
+/// Asks fontconfig for one family and accepts its answer only when the file really belongs
+/// to that family and FreeType can scale it.
+std::optional<FontFace> Lookup(std::string_view family, std::string& offered) {
+  FcPattern* pattern = FcPatternCreate();
+  const std::string name(family);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return std::nullopt;
+
+  std::optional<FontFace> face;
+  FcChar8* file = nullptr;
+  FcChar8* format = nullptr;
+  const bool scalable = FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+                        (std::string_view(AsChar(format)) == "TrueType" || std::string_view(AsChar(format)) == "CFF");
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && scalable) {
+    FcChar8* got = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &got) == FcResultMatch; ++i) {
+      if (Lower(AsChar(got)) == Lower(family)) {
+        face = FontFace{AsChar(got), std::filesystem::path(AsChar(file))};
+        break;
+      }
+    }
+  }
+  FcChar8* first = nullptr;
+  if (!face && FcPatternGetString(match, FC_FAMILY, 0, &first) == FcResultMatch) offered = AsChar(first);
+  FcPatternDestroy(match);
+  return face;
+}
+
+}  // namespace
+
+FontLibrary::FontLibrary(Log& logSink) : log(logSink) {
+  if (FcInit() == FcFalse) log.Write("fonts: fontconfig could not start");
+  if (TTF_Init() == 0) {
+    ttfStarted = true;
+  } else {
+    log.Write(std::string("fonts: SDL_ttf could not start: ") + TTF_GetError());
+  }
+  // The scene's pixel font is not shipped by Debian: the nearest free pixel fonts stand in.
+  SetAlias(std::string(PixelFamily), {"DotGothic16", "Unifont"});
+}
+
+FontLibrary::~FontLibrary() {
+  for (auto& [key, font] : open) {
+    if (font != nullptr) TTF_CloseFont(font);
+  }
+  if (ttfStarted) TTF_Quit();
+}
+
+void FontLibrary::SetAlias(std::string name, std::vector<std::string> families) {
+  resolved.clear();
+  aliases[std::move(name)] = std::move(families);
+}
+
+std::optional<FontFace> FontLibrary::Find(std::string_view family, std::string* error) const {
+  std::vector<std::string> candidates{std::string(family)};
+  if (auto it = aliases.find(family); it != aliases.end()) candidates = it->second;
+  std::string tried;
+  for (const std::string& candidate : candidates) {
+    std::string offered;
+    if (auto face = Lookup(candidate, offered)) return face;
+    if (!tried.empty()) tried += "; ";
+    tried += "'" + candidate + "' is not installed" + PackageHint(candidate);
+    if (!offered.empty()) tried += " (fontconfig offered '" + offered + "' instead)";
+  }
+  if (error != nullptr) *error = "font family '" + std::string(family) + "' not found: " + tried;
+  return std::nullopt;
+}
+
+const FontFace* FontLibrary::Resolve(std::string_view family) {
+  auto it = resolved.find(family);
+  if (it == resolved.end()) {
+    std::string error;
+    std::optional<FontFace> face = Find(family, &error);
+    if (!face && family != CaptionFamily) {
+      std::string fallbackError;
+      face = Find(CaptionFamily, &fallbackError);
+      log.Write("fonts: " + error + (face ? "; drawing it with " + std::string(CaptionFamily) : "; " + fallbackError));
+    } else if (!face) {
+      log.Write("fonts: " + error + "; texts are not drawn");
+    }
+    it = resolved.emplace(std::string(family), std::move(face)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+TTF_Font* FontLibrary::Open(std::string_view family, int pixelSize) {
+  if (!ttfStarted) return nullptr;
+  const FontFace* face = Resolve(family);
+  if (face == nullptr) return nullptr;
+  const int size = std::clamp(pixelSize, 1, 512);
+  auto key = std::make_pair(face->file, size);
+  auto it = open.find(key);
+  if (it == open.end()) {
+    TTF_Font* font = TTF_OpenFont(face->file.c_str(), size);
+    if (font == nullptr) log.Write("fonts: cannot open " + face->file.string() + ": " + TTF_GetError());
+    it = open.emplace(std::move(key), font).first;
+  }
+  return it->second;
+}
+
+std::string FontLibrary::ResolvedFamily(std::string_view family) {
+  const FontFace* face = Resolve(family);
+  return face != nullptr ? face->family : std::string();
+}
+
+}  // namespace Engine

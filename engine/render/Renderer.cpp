@@ -1,0 +1,572 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "engine/Camera.h"
+
+namespace Engine {
+namespace {
+
+/// Pixels per world unit that a canvas's nine-slice borders are measured against.
+constexpr float CanvasReferencePixelsPerUnit = 100.0f;
+/// Tint of a button that cannot be pressed.
+constexpr Color DisabledTint{0.784f, 0.784f, 0.784f, 0.5f};
+/// Text lines and layouts not drawn for this many frames are dropped.
+constexpr uint64_t TextKeepFrames = 120;
+constexpr uint64_t EvictEveryFrames = 60;
+constexpr std::string_view ZeroWidthSpace = "\xE2\x80\x8B";
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+/// Logical screen rectangle (bottom-left origin) to SDL's top-left origin.
+SDL_FRect ToSdl(ScreenRect r) {
+  return {r.x, static_cast<float>(Renderer::ScreenHeight) - (r.y + r.height), r.width, r.height};
+}
+
+ScreenRect WidgetBox(const GameObject& object) {
+  const Vec3 p = object.Position();
+  const Vec2 s = object.Size();
+  return {p.x - s.x / 2, p.y - s.y / 2, s.x, s.y};
+}
+
+void Tint(SDL_Texture* texture, Color c) {
+  const SDL_Color s = ToSdl(c);
+  SDL_SetTextureColorMod(texture, s.r, s.g, s.b);
+  SDL_SetTextureAlphaMod(texture, s.a);
+}
+
+/// The text with every zero-width space removed: it only marks where a line may break.
+std::string StripZeroWidth(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    if (s.substr(i, ZeroWidthSpace.size()) == ZeroWidthSpace) {
+      i += ZeroWidthSpace.size();
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
+}
+
+int TextWidth(TTF_Font* font, const std::string& s) {
+  if (s.empty()) return 0;
+  int w = 0;
+  int h = 0;
+  if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+/// Byte length of the UTF-8 sequence starting with this byte (1 for a stray byte).
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+struct Wrapped {
+  std::vector<std::string> lines;
+  int maxWidth = 0;
+  bool brokeWord = false;  // a word longer than the box was cut between letters
+};
+
+/// Breaks a text into lines: at every line feed, and (when wrapping) greedily at spaces and
+/// zero-width spaces so no line is wider than maxWidth; a word wider than the box is cut.
+Wrapped WrapText(TTF_Font* font, std::string_view text, bool wrap, float maxWidth) {
+  Wrapped out;
+  auto push = [&](std::string line) {
+    out.maxWidth = std::max(out.maxWidth, TextWidth(font, line));
+    out.lines.push_back(std::move(line));
+  };
+  auto fits = [&](const std::string& s) { return static_cast<float>(TextWidth(font, s)) <= maxWidth; };
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view paragraph = text.substr(start, end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
+    start = end + 1;
+    if (!wrap) {
+      push(StripZeroWidth(paragraph));
+      if (end == text.size()) break;
+      continue;
+    }
+    std::string line;
+    bool lineEmpty = true;
+    std::size_t i = 0;
+    while (i <= paragraph.size()) {
+      // Next word and the separator that ends it.
+      std::size_t j = i;
+      std::string_view separator;
+      while (j < paragraph.size()) {
+        if (paragraph[j] == ' ') {
+          separator = " ";
+          break;
+        }
+        if (paragraph.substr(j, ZeroWidthSpace.size()) == ZeroWidthSpace) {
+          separator = ZeroWidthSpace;
+          break;
+        }
+        ++j;
+      }
+      const std::string word(paragraph.substr(i, j - i));
+      std::string candidate = lineEmpty ? word : line + word;
+      if (lineEmpty || fits(candidate)) {
+        line = std::move(candidate);
+      } else {
+        // The separator that led here is dropped at the break.
+        if (!line.empty() && line.back() == ' ') line.pop_back();
+        push(std::move(line));
+        line = word;
+      }
+      lineEmpty = false;
+      while (!fits(line) && line.size() > SequenceLength(static_cast<unsigned char>(line[0]))) {
+        std::size_t cut = SequenceLength(static_cast<unsigned char>(line[0]));
+        for (std::size_t next = cut; next < line.size(); next += SequenceLength(static_cast<unsigned char>(line[next]))) {
+          if (!fits(line.substr(0, next))) break;
+          cut = next;
+        }
+        push(line.substr(0, cut));
+        line.erase(0, cut);
+        out.brokeWord = true;
+      }
+      if (separator.empty()) break;
+      if (separator == " ") line += ' ';
+      i = j + separator.size();
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    push(std::move(line));
+    if (end == text.size()) break;
+  }
+  return out;
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderTarget, FontLibrary& fontLibrary) : target(renderTarget), fonts(fontLibrary) {}
+
+Renderer::~Renderer() {
+  for (auto& [image, entry] : spriteTextures) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : lineTextures) SDL_DestroyTexture(entry.texture);
+}
+
+void Renderer::Warn(const std::string& line) {
+  if (warned.insert(line).second) fonts.GetLog().Write("render: " + line);
+}
+
+void Renderer::Draw(const Scene& scene) {
+  ++frame;
+  SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+  SDL_RenderClear(target);
+  const Camera* camera = scene.MainCamera();
+  Color background{0, 0, 0, 1};
+  if (camera != nullptr) background = camera->background;
+  background.a = 1;
+  FillRect({0, 0, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight)}, background);
+  DrawWorld(scene);
+
+  std::vector<const Canvas*> canvases;
+  scene.ForEach<Canvas>([&](Canvas& c) {
+    if (c.enabled && c.Object().ActiveInHierarchy()) canvases.push_back(&c);
+  });
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    return std::make_tuple(a->sortingOrder, a->Object().Id()) < std::make_tuple(b->sortingOrder, b->Object().Id());
+  });
+  for (const Canvas* canvas : canvases) DrawCanvasTree(canvas->Object());
+  Evict();
+}
+
+void Renderer::DrawWorld(const Scene& scene) {
+  const Camera* camera = scene.MainCamera();
+  std::vector<const SpriteRenderer*> sprites;
+  scene.ForEach<SpriteRenderer>([&](SpriteRenderer& s) {
+    if (s.enabled && s.sprite != nullptr && s.Object().ActiveInHierarchy()) sprites.push_back(&s);
+  });
+  if (sprites.empty()) return;
+  if (camera == nullptr) {
+    Warn("the scene has no camera: world sprites are not drawn");
+    return;
+  }
+  std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
+    return std::make_tuple(a->sortingOrder, a->Object().Id()) < std::make_tuple(b->sortingOrder, b->Object().Id());
+  });
+  const float cameraPixels = camera->PixelsPerUnit();
+  for (const SpriteRenderer* s : sprites) {
+    const Sprite& sprite = *s->sprite;
+    if (!(sprite.pixelsPerUnit > 0)) {
+      Warn("sprite '" + sprite.name + "' has no positive pixels per unit");
+      continue;
+    }
+    SDL_Texture* texture = TextureOf(sprite);
+    if (texture == nullptr) continue;
+    const GameObject& object = s->Object();
+    const Vec3 centre = camera->WorldToScreenPoint(object.Position());
+    const Vec3 euler = object.EulerAngles();
+    // A turn about the vertical axis shows as a horizontal squash, mirrored past a quarter turn.
+    const float turn = std::cos(euler.y * std::numbers::pi_v<float> / 180.0f);
+    const float width = static_cast<float>(sprite.image->width) / sprite.pixelsPerUnit * cameraPixels * std::fabs(turn);
+    const float height = static_cast<float>(sprite.image->height) / sprite.pixelsPerUnit * cameraPixels;
+    const bool mirrored = s->flipX != (turn < 0);
+    const SDL_FRect dst = ToSdl(ScreenRect{centre.x - width / 2, centre.y - height / 2, width, height});
+    Tint(texture, s->color);
+    SDL_RenderCopyExF(target, texture, nullptr, &dst, -static_cast<double>(euler.z), nullptr,
+                      mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  }
+}
+
+void Renderer::DrawCanvasTree(const GameObject& object) {
+  if (!object.ActiveSelf() || object.IsDestroyed()) return;
+  const ScreenRect box = WidgetBox(object);
+  const Button* button = object.GetComponent<Button>();
+  const bool disabled = button != nullptr && button->enabled && !button->interactable;
+  for (const auto& component : object.Components()) {
+    if (!component->enabled) continue;
+    if (const auto* image = dynamic_cast<const ImageWidget*>(component.get())) {
+      DrawImage(*image, box, disabled ? Multiply(image->color, DisabledTint) : image->color);
+    } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
+      if (text->text.empty()) continue;
+      TextStyle style;
+      if (text->font != nullptr) style.family = text->font->family;
+      style.fontSize = text->fontSize;
+      style.bestFit = text->resizeTextForBestFit;
+      style.minSize = text->resizeTextMinSize;
+      style.maxSize = text->resizeTextMaxSize;
+      style.wrap = text->wrap;
+      style.anchor = text->alignment;
+      style.alignByGeometry = text->alignByGeometry;
+      style.outline = text->outline;
+      DrawText(text->text, style, text->color, box);
+    }
+  }
+  for (const GameObject* child : object.Children()) {
+    // A nested canvas is drawn in its own turn.
+    if (child->GetComponent<Canvas>() == nullptr) DrawCanvasTree(*child);
+  }
+}
+
+void Renderer::DrawImage(const ImageWidget& image, ScreenRect box, Color color) {
+  const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  const bool filled = image.fillMethod != FillMethod::None;
+  if (filled && fill <= 0) return;
+  SDL_Texture* texture = nullptr;
+  if (image.sprite != nullptr) {
+    texture = TextureOf(*image.sprite);
+    if (texture == nullptr) return;
+    if (!filled && image.sprite->border > 0) {
+      DrawSliced(*image.sprite, texture, box, color);
+      return;
+    }
+    if (image.preserveAspect) {
+      const float aspect = static_cast<float>(image.sprite->image->width) / static_cast<float>(image.sprite->image->height);
+      if (box.width > box.height * aspect) {
+        const float w = box.height * aspect;
+        box.x += (box.width - w) / 2;
+        box.width = w;
+      } else {
+        const float h = box.width / aspect;
+        box.y += (box.height - h) / 2;
+        box.height = h;
+      }
+    }
+  }
+  SDL_FPoint uv0{0, 0};  // top-left of the picture
+  SDL_FPoint uv1{1, 1};
+  if (image.fillMethod == FillMethod::Horizontal) {
+    box.width *= fill;
+    uv1.x = fill;
+  } else if (image.fillMethod == FillMethod::Vertical) {
+    box.height *= fill;
+    uv0.y = 1 - fill;
+  }
+  if (texture == nullptr) {
+    FillRect(box, color);
+  } else {
+    DrawQuad(texture, box, uv0, uv1, color);
+  }
+}
+
+void Renderer::DrawQuad(SDL_Texture* texture, ScreenRect rect, SDL_FPoint uv0, SDL_FPoint uv1, Color color) {
+  const SDL_FRect r = ToSdl(rect);
+  const SDL_Color c = ToSdl(color);
+  const std::array<SDL_Vertex, 4> vertices{{
+      {{r.x, r.y}, c, {uv0.x, uv0.y}},
+      {{r.x + r.w, r.y}, c, {uv1.x, uv0.y}},
+      {{r.x + r.w, r.y + r.h}, c, {uv1.x, uv1.y}},
+      {{r.x, r.y + r.h}, c, {uv0.x, uv1.y}},
+  }};
+  constexpr std::array<int, 6> indices{0, 1, 2, 0, 2, 3};
+  Tint(texture, {1, 1, 1, 1});
+  SDL_RenderGeometry(target, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                     static_cast<int>(indices.size()));
+}
+
+void Renderer::DrawSliced(const Sprite& sprite, SDL_Texture* texture, ScreenRect rect, Color color) {
+  const int iw = sprite.image->width;
+  const int ih = sprite.image->height;
+  const int b = sprite.border;
+  if (2 * b >= iw || 2 * b >= ih) {
+    Warn("sprite '" + sprite.name + "' has a border too wide for its picture: stretched whole");
+    DrawQuad(texture, rect, {0, 0}, {1, 1}, color);
+    return;
+  }
+  // Borders keep the picture's pixel scale against the canvas (an integer factor), smaller
+  // only when the box cannot hold two of them.
+  const float shortSide = std::min(rect.width, rect.height);
+  int factor = std::max(1, static_cast<int>(std::lround(CanvasReferencePixelsPerUnit / sprite.pixelsPerUnit)));
+  while (factor > 1 && static_cast<float>(2 * b * factor) > shortSide) --factor;
+  const float edge = std::min(static_cast<float>(b * factor), shortSide / 2);
+
+  const SDL_FRect r = ToSdl(rect);
+  const std::array<int, 4> sx{0, b, iw - b, iw};
+  const std::array<int, 4> sy{0, b, ih - b, ih};
+  const std::array<float, 4> dx{r.x, r.x + edge, r.x + r.w - edge, r.x + r.w};
+  const std::array<float, 4> dy{r.y, r.y + edge, r.y + r.h - edge, r.y + r.h};
+  Tint(texture, color);
+  for (std::size_t row = 0; row < 3; ++row) {
+    for (std::size_t col = 0; col < 3; ++col) {
+      const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+      const SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+      if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+      SDL_RenderCopyF(target, texture, &src, &dst);
+    }
+  }
+}
+
+SDL_Texture* Renderer::TextureOf(const Sprite& sprite) {
+  const std::shared_ptr<const Image>& image = sprite.image;
+  if (!image) {
+    Warn("sprite '" + sprite.name + "' has no picture");
+    return nullptr;
+  }
+  auto it = spriteTextures.find(image.get());
+  if (it != spriteTextures.end()) {
+    if (it->second.image.lock() == image) return it->second.texture;
+    // Another picture now lives at a freed picture's address.
+    SDL_DestroyTexture(it->second.texture);
+    spriteTextures.erase(it);
+  }
+  if (image->width <= 0 || image->height <= 0 ||
+      image->pixels.size() != static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height)) {
+    Warn("sprite '" + sprite.name + "' has a damaged picture (" + std::to_string(image->width) + "x" +
+         std::to_string(image->height) + ", " + std::to_string(image->pixels.size()) + " pixels)");
+    return nullptr;
+  }
+  SDL_Texture* texture =
+      SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, image->width, image->height);
+  if (texture == nullptr) {
+    Warn("cannot make a texture for sprite '" + sprite.name + "': " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(texture, nullptr, image->pixels.data(), image->width * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  spriteTextures[image.get()] = {image, texture};
+  return texture;
+}
+
+Renderer::LineTexture* Renderer::LineOf(TTF_Font* font, const std::string& line) {
+  if (line.empty()) return nullptr;
+  LineKey key{font, line};
+  auto it = lineTextures.find(key);
+  if (it == lineTextures.end()) {
+    // White glyphs, tinted when drawn: one texture serves every colour.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    LineTexture entry;
+    if (surface != nullptr) {
+      ++rasterisations;
+      SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(surface);
+      if (argb != nullptr) {
+        int left = argb->w, right = -1, top = argb->h, bottom = -1;
+        SDL_LockSurface(argb);
+        for (int y = 0; y < argb->h; ++y) {
+          const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+          for (int x = 0; x < argb->w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+          }
+        }
+        SDL_UnlockSurface(argb);
+        entry.width = argb->w;
+        entry.height = argb->h;
+        entry.ink = right >= 0 ? SDL_Rect{left, top, right - left + 1, bottom - top + 1} : SDL_Rect{0, 0, 0, 0};
+        entry.texture = SDL_CreateTextureFromSurface(target, argb);
+        SDL_FreeSurface(argb);
+        if (entry.texture != nullptr) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+      }
+    }
+    if (entry.texture == nullptr) Warn(std::string("cannot rasterise a text line: ") + SDL_GetError());
+    it = lineTextures.emplace(std::move(key), entry).first;
+  }
+  it->second.lastUsed = frame;
+  return it->second.texture != nullptr ? &it->second : nullptr;
+}
+
+const Renderer::Layout* Renderer::LayoutOf(std::string_view text, const TextStyle& style, float boxWidth, float boxHeight) {
+  std::string key = style.family;
+  for (int v : {style.fontSize, style.bestFit ? style.minSize : 0, style.bestFit ? style.maxSize : 0,
+                static_cast<int>(style.wrap), static_cast<int>(std::lround(boxWidth * 8)),
+                static_cast<int>(std::lround(boxHeight * 8))}) {
+    key += '\x1f';
+    key += std::to_string(v);
+  }
+  key += '\x1f';
+  key += text;
+  auto it = layouts.find(key);
+  if (it == layouts.end()) {
+    Layout layout;
+    int largest = style.fontSize;
+    int smallest = style.fontSize;
+    if (style.bestFit) {
+      largest = std::max(style.maxSize, 1);
+      smallest = std::clamp(style.minSize, 1, largest);
+    }
+    for (int size = largest; size >= smallest; --size) {
+      TTF_Font* font = fonts.Open(style.family, size);
+      if (font == nullptr) break;
+      Wrapped wrapped = WrapText(font, text, style.wrap, boxWidth);
+      const int lineSkip = TTF_FontLineSkip(font);
+      const int lines = static_cast<int>(wrapped.lines.size());
+      const float height = static_cast<float>((lines - 1) * lineSkip + TTF_FontHeight(font));
+      const bool fits = !wrapped.brokeWord && static_cast<float>(wrapped.maxWidth) <= boxWidth && height <= boxHeight;
+      if (fits || size == smallest) {
+        // Lines below the box are left out; the first line always shows.
+        while (wrapped.lines.size() > 1 &&
+               static_cast<float>((static_cast<int>(wrapped.lines.size()) - 1) * lineSkip + TTF_FontHeight(font)) > boxHeight) {
+          wrapped.lines.pop_back();
+        }
+        layout.font = font;
+        layout.lineSkip = lineSkip;
+        layout.lines = std::move(wrapped.lines);
+        break;
+      }
+    }
+    it = layouts.emplace(std::move(key), std::move(layout)).first;
+  }
+  it->second.lastUsed = frame;
+  return it->second.font != nullptr ? &it->second : nullptr;
+}
+
+void Renderer::DrawText(std::string_view text, std::string_view family, int size, Color color, ScreenRect rect,
+                        TextAnchor anchor, bool wrap, bool outline) {
+  TextStyle style;
+  style.family = std::string(family);
+  style.fontSize = size;
+  style.anchor = anchor;
+  style.wrap = wrap;
+  style.outline = outline;
+  DrawText(text, style, color, rect);
+}
+
+void Renderer::DrawText(std::string_view text, const TextStyle& style, Color color, ScreenRect rect) {
+  if (text.empty() || rect.width <= 0 || rect.height <= 0) return;
+  const Layout* layout = LayoutOf(text, style, rect.width, rect.height);
+  if (layout == nullptr) return;
+  std::vector<LineTexture*> lines;
+  for (const std::string& line : layout->lines) lines.push_back(LineOf(layout->font, line));
+
+  // Vertical extent of the block, from the top of its first line box (or its first ink).
+  const int fontHeight = TTF_FontHeight(layout->font);
+  int extentTop = 0;
+  int extentBottom = (static_cast<int>(lines.size()) - 1) * layout->lineSkip + fontHeight;
+  if (style.alignByGeometry) {
+    int top = extentBottom;
+    int bottom = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i] == nullptr || lines[i]->ink.h == 0) continue;
+      const int lineTop = static_cast<int>(i) * layout->lineSkip;
+      top = std::min(top, lineTop + lines[i]->ink.y);
+      bottom = std::max(bottom, lineTop + lines[i]->ink.y + lines[i]->ink.h);
+    }
+    if (bottom > top) {
+      extentTop = top;
+      extentBottom = bottom;
+    }
+  }
+  const SDL_FRect box = ToSdl(rect);
+  const int anchor = static_cast<int>(style.anchor);
+  const int column = anchor % 3;  // left, centre, right
+  const int row = anchor / 3;     // upper, middle, lower
+  const float extent = static_cast<float>(extentBottom - extentTop);
+  float blockTop = box.y;
+  if (row == 1) blockTop = box.y + (box.h - extent) / 2;
+  if (row == 2) blockTop = box.y + box.h - extent;
+  blockTop -= static_cast<float>(extentTop);
+
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    LineTexture* line = lines[i];
+    if (line == nullptr) continue;
+    const int inkLeft = style.alignByGeometry ? line->ink.x : 0;
+    const int inkWidth = style.alignByGeometry ? line->ink.w : line->width;
+    float left = box.x;
+    if (column == 1) left = box.x + (box.w - static_cast<float>(inkWidth)) / 2;
+    if (column == 2) left = box.x + box.w - static_cast<float>(inkWidth);
+    // Whole pixels keep the glyphs sharp.
+    const int x = static_cast<int>(std::lround(left)) - inkLeft;
+    const int y = static_cast<int>(std::lround(blockTop)) + static_cast<int>(i) * layout->lineSkip;
+    if (style.outline) {
+      Tint(line->texture, {0, 0, 0, color.a});
+      for (int oy = -1; oy <= 1; ++oy) {
+        for (int ox = -1; ox <= 1; ++ox) {
+          if (ox == 0 && oy == 0) continue;
+          const SDL_Rect dst{x + ox, y + oy, line->width, line->height};
+          SDL_RenderCopy(target, line->texture, nullptr, &dst);
+        }
+      }
+    }
+    Tint(line->texture, color);
+    const SDL_Rect dst{x, y, line->width, line->height};
+    SDL_RenderCopy(target, line->texture, nullptr, &dst);
+  }
+}
+
+void Renderer::FillRect(ScreenRect rect, Color color) {
+  const SDL_Color c = ToSdl(color);
+  const SDL_FRect r = ToSdl(rect);
+  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(target, &r);
+}
+
+void Renderer::DrawSprite(const Sprite& sprite, ScreenRect rect, Color tint) {
+  SDL_Texture* texture = TextureOf(sprite);
+  if (texture == nullptr) return;
+  if (sprite.border > 0) {
+    DrawSliced(sprite, texture, rect, tint);
+  } else {
+    DrawQuad(texture, rect, {0, 0}, {1, 1}, tint);
+  }
+}
+
+void Renderer::Evict() {
+  if (frame % EvictEveryFrames != 0) return;
+  const auto stale = [this](uint64_t lastUsed) { return lastUsed + TextKeepFrames < frame; };
+  for (auto it = lineTextures.begin(); it != lineTextures.end();) {
+    if (stale(it->second.lastUsed)) {
+      SDL_DestroyTexture(it->second.texture);
+      it = lineTextures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::erase_if(layouts, [&](const auto& entry) { return stale(entry.second.lastUsed); });
+  for (auto it = spriteTextures.begin(); it != spriteTextures.end();) {
+    if (it->second.image.expired()) {
+      SDL_DestroyTexture(it->second.texture);
+      it = spriteTextures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace Engine

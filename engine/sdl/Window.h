@@ -1,0 +1,57 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Math.h"
+
+namespace Engine {
+
+/// How the game window opens.
+struct WindowSettings {
+  std::string title = "Deep Veins";
+  int width = 450;    ///< initial window width, pixels (portrait)
+  int height = 800;   ///< initial window height, pixels
+  int logicalWidth = 720;    ///< the screen the game draws on, pixels
+  int logicalHeight = 1280;
+  bool vsync = true;
+};
+
+/// A resizable desktop window whose renderer shows the logical screen letterboxed and scaled
+/// with nearest-neighbour sampling (accelerated renderer, else the software one).
+class Window {
+ public:
+  /// The window, or null with a one-line reason in error (no display, no renderer).
+  static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  SDL_Renderer* Renderer() const { return renderer; }
+  /// Name of the SDL renderer in use ("software", "opengl", ...).
+  std::string RendererName() const;
+
+  /// Reads the pending events into the frame's input: a left button press sets
+  /// mouseButtonDown and mousePosition and adds a UI click; fingers become touches (Began,
+  /// Moved, Ended). Points are logical-screen pixels from the bottom-left corner; presses on
+  /// the letterbox bars are dropped. Adds to the input without clearing it (the scene's
+  /// frame ends it with Input::NextFrame); the caller queues uiClicks on the scene.
+  /// False when the player closes the window.
+  bool Pump(Input& input, std::vector<Vec2>& uiClicks);
+  /// Shows what was drawn this frame.
+  void Present();
+
+ private:
+  Window(SDL_Window* window, SDL_Renderer* renderer, const WindowSettings& settings);
+  /// Logical pixels, y from the bottom, from SDL's logical coordinates (y from the top).
+  Vec2 FromLogical(float x, float y) const;
+
+  SDL_Window* window;
+  SDL_Renderer* renderer;
+  WindowSettings settings;
+};
+
+}  // namespace Engine

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "engine/sdl/Window.h"
+
+namespace Engine {
+namespace {
+
+/// A window on SDL's dummy video driver: no display, software renderer only.
+struct WindowTest : ::testing::Test {
+  WindowTest() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    window = Window::Open(WindowSettings{}, error);
+  }
+  ~WindowTest() override { SDL_SetHint(SDL_HINT_VIDEODRIVER, ""); }
+
+  void PushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.windowID = SDL_GetWindowID(SDL_RenderGetWindow(window->Renderer()));
+    SDL_PushEvent(&e);
+  }
+  void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.windowID = SDL_GetWindowID(SDL_RenderGetWindow(window->Renderer()));
+    SDL_PushEvent(&e);
+  }
+
+  std::string error;
+  std::unique_ptr<Window> window;
+  Input input;
+  std::vector<Vec2> clicks;
+};
+
+TEST_F(WindowTest, FallsBackToTheSoftwareRenderer) {
+  ASSERT_TRUE(window) << error;
+  EXPECT_EQ(window->RendererName(), "software");
+  int w = 0;
+  int h = 0;
+  SDL_RenderGetLogicalSize(window->Renderer(), &w, &h);
+  EXPECT_EQ(w, 720);
+  EXPECT_EQ(h, 1280);
+}
+
+TEST_F(WindowTest, LeftPressBecomesALogicalClickFromTheBottom) {
+  ASSERT_TRUE(window) << error;
+  // 450 x 800 shows the 720 x 1280 screen at 0.625 scale.
+  PushMouse(SDL_MOUSEBUTTONDOWN, 225, 200);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT);
+  EXPECT_TRUE(window->Pump(input, clicks));
+  EXPECT_TRUE(input.GetMouseButtonDown(0));
+  EXPECT_NEAR(input.mousePosition.x, 360, 1);
+  EXPECT_NEAR(input.mousePosition.y, 960, 1);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_NEAR(clicks[0].x, 360, 1);
+  EXPECT_NEAR(clicks[0].y, 960, 1);
+}
+
+TEST_F(WindowTest, FingersBecomeTouchesThroughTheirPhases) {
+  ASSERT_TRUE(window) << error;
+  PushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.75f);
+  ASSERT_TRUE(window->Pump(input, clicks));
+  ASSERT_EQ(input.TouchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(input.GetTouch(0).fingerId, 7);
+  EXPECT_NEAR(input.GetTouch(0).position.x, 180, 1);
+  EXPECT_NEAR(input.GetTouch(0).position.y, 320, 1);
+
+  input.NextFrame();
+  PushFinger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+  window->Pump(input, clicks);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_NEAR(input.GetTouch(0).position.x, 360, 1);
+
+  input.NextFrame();
+  PushFinger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+  window->Pump(input, clicks);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+  input.NextFrame();
+  EXPECT_EQ(input.TouchCount(), 0);
+  EXPECT_TRUE(clicks.empty()) << "touches are not mouse clicks";
+}
+
+TEST_F(WindowTest, QuitEndsThePump) {
+  ASSERT_TRUE(window) << error;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(window->Pump(input, clicks));
+}
+
+TEST(WindowNoDisplayTest, FailsWithAReason) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "no-such-driver");
+  std::string error;
+  EXPECT_EQ(Window::Open(WindowSettings{}, error), nullptr);
+  EXPECT_EQ(error.rfind("no display: ", 0), 0u) << error;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+}
+
+}  // namespace
+}  // namespace Engine
