@@ -1,1 +1,155 @@
-int main() { return 0; }
+// deepveins: the game in a window, or headless from an input script.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/lib/GameApp.h"
+#include "app/lib/Overlays.h"
+#include "app/lib/ScriptRunner.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/sdl/MixerAudio.h"
+#include "engine/sdl/Window.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: deepveins [options]\n"
+    "  Deep Veins, an idle mining game. Without --headless it opens a window.\n"
+    "Options:\n"
+    "  --headless            run without a window or sound device\n"
+    "  --script FILE|-       headless: the input script to run (- reads standard input)\n"
+    "  --data-dir DIR        where the save file lives (default: $XDG_DATA_HOME/deepveins)\n"
+    "  --fps N               headless frames per second (default 60)\n"
+    "  --seed N              random seed (default 1)\n"
+    "  --platform desktop|mobile   input kind (default desktop)\n"
+    "  --culture NAME        number format culture, e.g. en-US or es-ES (default: from LC_ALL, LC_NUMERIC, LANG)\n"
+    "  --settings FILE       settings file (default: the installed deepveins.settings.json)\n"
+    "  --help, --version\n";
+
+struct Options {
+  App::AppOptions app;
+  bool headless = false;
+  std::string script;
+  double fps = 60;
+};
+
+bool Parse(int argc, char** argv, Options& o, int& exitCode) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](const char* name) -> std::string {
+      if (i + 1 >= argc) throw std::invalid_argument(std::string(name) + " needs a value");
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(Usage, stdout);
+      exitCode = 0;
+      return false;
+    } else if (a == "--version") {
+      std::printf("deepveins %s\n", DV_VERSION);
+      exitCode = 0;
+      return false;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--script") {
+      o.script = value("--script");
+    } else if (a == "--data-dir") {
+      o.app.dataFolder = value("--data-dir");
+    } else if (a == "--settings") {
+      o.app.settingsFile = value("--settings");
+    } else if (a == "--fps") {
+      o.fps = std::stod(value("--fps"));
+      if (!(o.fps >= 1 && o.fps <= 1000)) throw std::invalid_argument("--fps takes 1 to 1000");
+    } else if (a == "--seed") {
+      o.app.seed = std::stoull(value("--seed"));
+    } else if (a == "--platform") {
+      const std::string p = value("--platform");
+      if (p != "desktop" && p != "mobile") throw std::invalid_argument("--platform takes desktop or mobile");
+      o.app.mobile = p == "mobile";
+    } else if (a == "--culture") {
+      o.app.culture = value("--culture");
+    } else {
+      throw std::invalid_argument("unknown option " + a);
+    }
+  }
+  return true;
+}
+
+int RunHeadless(const Options& o) {
+  App::GameApp app(o.app);
+  Engine::FontLibrary fonts(app.GetLog());
+  App::ScriptRunner runner(app, static_cast<float>(o.fps), [&fonts](App::GameApp& game, const std::filesystem::path& file) {
+    return Engine::RenderToPng(game.Scene(), fonts, file, [&game](Engine::Renderer& r) { App::DrawOverlays(game, r); });
+  });
+  if (o.script.empty() || o.script == "-") return runner.Run(std::cin, std::cerr);
+  std::ifstream in(o.script);
+  if (!in) {
+    std::fprintf(stderr, "deepveins: cannot read the script %s\n", o.script.c_str());
+    return 2;
+  }
+  return runner.Run(in, std::cerr);
+}
+
+int RunWindow(const Options& o) {
+  std::string error;
+  auto window = Engine::Window::Open({}, error);
+  if (!window) {
+    std::fprintf(stderr, "deepveins: no display available (%s); try --headless\n", error.c_str());
+    return 3;
+  }
+  Engine::Log bootLog;
+  auto audio = Engine::MixerAudio::Open(bootLog);
+  App::GameApp app(o.app, std::move(audio));
+  for (const std::string& line : bootLog.Lines()) app.GetLog().Write(line);
+  Engine::FontLibrary fonts(app.GetLog());
+  Engine::Renderer renderer(window->Renderer(), fonts);
+  auto last = std::chrono::steady_clock::now();
+  std::vector<Engine::Vec2> clicks;
+  for (;;) {
+    clicks.clear();
+    if (!window->Pump(app.GetInput(), clicks)) break;
+    for (Engine::Vec2 p : clicks) {
+      if (!App::OverlayClick(app, p)) app.Scene().QueueClick(p);
+    }
+    if (App::OverlayShown(app)) {
+      app.GetInput().mouseButtonDown = false;
+      app.GetInput().touches.clear();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (dt > 0.25f) dt = 0.25f;  // a stalled frame does not leap the game forward
+    app.Frame(dt);
+    renderer.Draw(app.Scene());
+    App::DrawOverlays(app, renderer);
+    window->Present();
+  }
+  app.Quit();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  int exitCode = 0;
+  try {
+    if (!Parse(argc, argv, options, exitCode)) return exitCode;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "deepveins: %s\n%s", e.what(), Usage);
+    return 2;
+  }
+  if (!options.headless && !options.script.empty()) options.headless = true;
+  try {
+    return options.headless ? RunHeadless(options) : RunWindow(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "deepveins: %s\n", e.what());
+    return 1;
+  }
+}

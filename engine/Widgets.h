@@ -23,6 +23,8 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer> {
   Color color;
   /// Higher draws later (in front); equal orders draw in creation order.
   int sortingOrder = 0;
+  /// Drawn size in world units; zero draws the sprite at its own size.
+  Vec2 drawSize;
 };
 
 /// Root of a screen-space canvas: its descendants' positions are screen pixels.

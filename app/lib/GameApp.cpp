@@ -1,0 +1,89 @@
+#include "app/lib/GameApp.h"
+
+#include "engine/Culture.h"
+
+namespace App {
+
+namespace {
+
+std::vector<Sdk::ServiceEntry> Leaderboards(const KorvathIds& ids) {
+  return {{ids.leaderboard_ascension_ranking, "Ascension ranking", "Ascensions made"},
+          {ids.leaderboard_touch_ranking, "Touch ranking", "Taps on the veins"},
+          {ids.leaderboard_miner_hiring_ranking, "Miner hiring ranking", "Miners hired"}};
+}
+
+std::vector<Sdk::ServiceEntry> Achievements(const KorvathIds& ids) {
+  return {{ids.achievement_gold_recolector__level_1, "Gold collector I", "Hold 500 billion gold gems"},
+          {ids.achievement_gold_recolector__level_2, "Gold collector II", "Hold 500 trillion gold gems"},
+          {ids.achievement_gold_recolector__level_3, "Gold collector III", "Hold 500 quadrillion gold gems"},
+          {ids.achievement_master_pressing__level_1, "Master of taps I", "Tap the veins a million times"},
+          {ids.achievement_master_pressing__level_2, "Master of taps II", "Tap the veins a billion times"},
+          {ids.achievement_master_pressing__level_3, "Master of taps III", "Tap the veins a trillion times"},
+          {ids.achievement_master_of_ascension__level_1, "Master of ascension I", "Ascend 100 times"},
+          {ids.achievement_master_of_ascension__level_2, "Master of ascension II", "Ascend 500 times"},
+          {ids.achievement_master_of_ascension__level_3, "Master of ascension III", "Ascend 1000 times"},
+          {ids.achievement_improving_im_the_best__level_1, "Always improving I", "Buy a million upgrades"},
+          {ids.achievement_improving_im_the_best__level_2, "Always improving II", "Buy a billion upgrades"},
+          {ids.achievement_improving_im_the_best__level_3, "Always improving III", "Buy a trillion upgrades"}};
+}
+
+}  // namespace
+
+GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend> audioBackend) {
+  log.SetEcho(options.echoLog);
+  device.dataFolder = options.dataFolder.empty() ? Engine::Device::DefaultDataFolder() : options.dataFolder;
+  std::error_code ec;
+  std::filesystem::create_directories(device.dataFolder, ec);
+  if (ec) log.Write("Data folder " + device.dataFolder.string() + " cannot be created: " + ec.message());
+  log.SetFile(device.dataFolder / "deepveins.log");
+  Engine::Culture::SetCurrent(Engine::Culture::FromEnvironment(options.culture.empty() ? nullptr : options.culture.c_str(), &log));
+  settings = Content::Settings::Load(options.settingsFile.empty() ? Content::Settings::DefaultFile() : options.settingsFile, log);
+  assets = Content::Assets::Make();
+
+  auto sink = [this](const std::string& line) { log.Write(line); };
+  Sdk::LocalAdNetworkSettings adSettings;
+  adSettings.LoadDelaySeconds = settings.adLoadDelaySeconds;
+  adSettings.VideoSeconds = settings.adVideoSeconds;
+  ads = std::make_unique<Sdk::LocalAdNetwork>(queue, adSettings, sink);
+  Sdk::LocalGamesServiceSettings gameSettings;
+  gameSettings.DataFolder = device.dataFolder;
+  gameSettings.Leaderboards = Leaderboards(settings.ids);
+  gameSettings.Achievements = Achievements(settings.ids);
+  gameSettings.SignInDelaySeconds = settings.signInDelaySeconds;
+  games = std::make_unique<Sdk::LocalGamesService>(queue, gameSettings, sink);
+
+  if (audioBackend) {
+    audio = std::move(audioBackend);
+  } else {
+    audio = std::make_unique<Engine::SilentAudio>([this] { return scene ? scene->GetTime().time : 0.0; });
+  }
+  input.mobilePlatform = options.mobile;
+  Engine::SceneSettings sceneSettings;
+  sceneSettings.seed = options.seed;
+  scene = std::make_unique<Engine::Scene>(log, input, device, *audio, sceneSettings);
+  handles = Content::BuildGameScene(*scene, assets, settings, {ads.get(), games.get()});
+  scene->Load();
+}
+
+GameApp::~GameApp() {
+  scene.reset();
+  games.reset();
+  ads.reset();
+}
+
+void GameApp::Frame(float dt) {
+  ads->Advance(dt);
+  games->Advance(dt);
+  queue.Drain();
+  if (!ads->IsShowing()) {
+    scene->Frame(dt);
+  } else {
+    input.NextFrame();
+  }
+  ++frames;
+  playTime += dt;
+}
+
+void GameApp::Quit() { scene->Quit(); }
+
+}  // namespace App

@@ -1,0 +1,75 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "content/GameScene.h"
+#include "content/Settings.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "sdk/MainThreadQueue.h"
+#include "sdk/local/LocalAdNetwork.h"
+#include "sdk/local/LocalGamesService.h"
+
+namespace App {
+
+/// How the game is started. Defaults suit a headless run.
+struct AppOptions {
+  std::filesystem::path dataFolder;  ///< empty: the desktop's data folder
+  std::filesystem::path settingsFile;  ///< empty: the installed or source settings file
+  uint64_t seed = 1;                 ///< the scene's random seed
+  bool mobile = false;               ///< touch input instead of the mouse
+  std::string culture;               ///< number culture; empty: from the environment
+  bool echoLog = true;               ///< engine log lines also go to stderr
+};
+
+/// The running game: device services, the local SDKs, the scene and its content.
+class GameApp {
+ public:
+  /// Builds the scene and runs its creation hooks (the save is loaded). audio: the sound
+  /// device, or nullptr to run silent on the scene's clock.
+  explicit GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend> audio = nullptr);
+  ~GameApp();
+  GameApp(const GameApp&) = delete;
+  GameApp& operator=(const GameApp&) = delete;
+
+  /// One frame of dt seconds: the services answer, then the scene runs (paused while a video
+  /// covers the game).
+  void Frame(float dt);
+  /// The application quits: the quit hooks run (the game saves).
+  void Quit();
+
+  Engine::Scene& Scene() { return *scene; }
+  Engine::Log& GetLog() { return log; }
+  Engine::Input& GetInput() { return input; }
+  Engine::Device& GetDevice() { return device; }
+  const Content::SceneHandles& Handles() const { return handles; }
+  const Content::Assets& GetAssets() const { return assets; }
+  const Content::Settings& GetSettings() const { return settings; }
+  Sdk::LocalAdNetwork& Ads() { return *ads; }
+  Sdk::LocalGamesService& Games() { return *games; }
+  /// Frames run so far and play time (frames paused by a video count too).
+  uint64_t FrameCount() const { return frames; }
+  double PlayTime() const { return playTime; }
+
+ private:
+  Engine::Log log;
+  Engine::Input input;
+  Engine::Device device;
+  Content::Settings settings;
+  Content::Assets assets;
+  Sdk::MainThreadQueue queue;
+  std::unique_ptr<Sdk::LocalAdNetwork> ads;
+  std::unique_ptr<Sdk::LocalGamesService> games;
+  std::unique_ptr<Engine::AudioBackend> audio;
+  std::unique_ptr<Engine::Scene> scene;
+  Content::SceneHandles handles;
+  uint64_t frames = 0;
+  double playTime = 0;
+};
+
+}  // namespace App

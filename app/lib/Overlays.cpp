@@ -1,0 +1,101 @@
+#include "app/lib/Overlays.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/lib/GameApp.h"
+#include "engine/render/Renderer.h"
+
+namespace App {
+
+namespace {
+
+constexpr Engine::ScreenRect CloseBox{620, 1160, 80, 80};
+constexpr Engine::Color Cream{0.98f, 0.94f, 0.82f, 1};
+constexpr Engine::Color Gold{1.0f, 0.84f, 0.30f, 1};
+
+bool Inside(const Engine::ScreenRect& r, Engine::Vec2 p) {
+  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+void CloseButton(GameApp& app, Engine::Renderer& r) {
+  r.DrawSprite(*app.GetAssets().Sprite("ui_bar"), CloseBox);
+  r.DrawSprite(*app.GetAssets().Sprite("icon_close"), {CloseBox.x + 16, CloseBox.y + 16, 48, 48});
+}
+
+void DrawVideo(GameApp& app, Engine::Renderer& r) {
+  Sdk::LocalAdNetwork& ads = app.Ads();
+  const auto& assets = app.GetAssets();
+  r.FillRect({0, 0, 720, 1280}, {0.02f, 0.02f, 0.05f, 1});
+  // A little film: the red gem turns and sparkles while the clip plays.
+  const double t = ads.Progress();
+  const int frame = static_cast<int>(std::floor(t * 20)) % 4;
+  r.DrawSprite(*assets.Sprite("video_" + std::to_string(frame)), {180, 560, 360, 240});
+  r.DrawText("Rewarded video", Engine::FontLibrary::CaptionFamily, 40, Gold, {60, 900, 600, 80}, Engine::TextAnchor::MiddleCenter);
+  const int left = static_cast<int>(std::ceil(ads.SecondsLeft()));
+  r.DrawText("Reward in " + std::to_string(left) + " s", Engine::FontLibrary::CaptionFamily, 30, Cream, {60, 440, 600, 60},
+             Engine::TextAnchor::MiddleCenter);
+  r.FillRect({110, 380, 500, 24}, {0.25f, 0.25f, 0.3f, 1});
+  r.FillRect({110, 380, static_cast<float>(500 * t), 24}, {0.85f, 0.15f, 0.2f, 1});
+  CloseButton(app, r);
+}
+
+void DrawServiceScreen(GameApp& app, Engine::Renderer& r) {
+  Sdk::LocalGamesService& games = app.Games();
+  const auto& assets = app.GetAssets();
+  r.FillRect({0, 0, 720, 1280}, {0, 0, 0, 0.6f});
+  r.DrawSprite(*assets.Sprite("ui_row"), {30, 80, 660, 1120});
+  const bool boards = games.ShownScreen() == Sdk::ServiceScreen::Leaderboards;
+  r.DrawSprite(*assets.Sprite(boards ? "icon_leaderboard" : "icon_achievements"), {60, 1090, 72, 72});
+  r.DrawText(boards ? "Leaderboards" : "Achievements", Engine::FontLibrary::CaptionFamily, 40, Gold, {150, 1090, 450, 72},
+             Engine::TextAnchor::MiddleLeft);
+  if (!games.IsAuthenticated()) {
+    r.DrawText("Not signed in", Engine::FontLibrary::CaptionFamily, 24, Cream, {60, 1040, 600, 40}, Engine::TextAnchor::MiddleLeft);
+  }
+  float y = 980;
+  if (boards) {
+    for (const auto& row : games.LeaderboardRows()) {
+      r.DrawText(row.Title, Engine::FontLibrary::CaptionFamily, 30, Gold, {70, y, 580, 44}, Engine::TextAnchor::MiddleLeft);
+      r.DrawText(row.Description, Engine::FontLibrary::CaptionFamily, 22, Cream, {70, y - 40, 400, 36}, Engine::TextAnchor::MiddleLeft);
+      const std::string best = row.BestScore ? std::to_string(*row.BestScore) : "-";
+      r.DrawText("Best: " + best, Engine::FontLibrary::CaptionFamily, 28, Cream, {400, y - 40, 250, 36}, Engine::TextAnchor::MiddleRight);
+      y -= 130;
+    }
+  } else {
+    for (const auto& row : games.AchievementRows()) {
+      const Engine::Color c = row.Unlocked ? Gold : Engine::Color{0.6f, 0.58f, 0.55f, 1};
+      r.DrawSprite(*assets.Sprite(row.Unlocked ? "icon_achievements" : "red_gem_empty"), {60, y - 30, 48, 48});
+      r.DrawText(row.Title, Engine::FontLibrary::CaptionFamily, 26, c, {125, y - 4, 520, 36}, Engine::TextAnchor::MiddleLeft);
+      r.DrawText(row.Unlocked ? row.Description + " - unlocked" : row.Description, Engine::FontLibrary::CaptionFamily, 19, Cream,
+                 {125, y - 36, 520, 30}, Engine::TextAnchor::MiddleLeft);
+      y -= 78;
+    }
+  }
+  CloseButton(app, r);
+}
+
+}  // namespace
+
+bool OverlayShown(GameApp& app) { return app.Ads().IsShowing() || app.Games().ShownScreen() != Sdk::ServiceScreen::None; }
+
+void DrawOverlays(GameApp& app, Engine::Renderer& renderer) {
+  if (app.Ads().IsShowing()) {
+    DrawVideo(app, renderer);
+  } else if (app.Games().ShownScreen() != Sdk::ServiceScreen::None) {
+    DrawServiceScreen(app, renderer);
+  }
+}
+
+bool OverlayClick(GameApp& app, Engine::Vec2 point) {
+  if (app.Ads().IsShowing()) {
+    if (Inside(CloseBox, point)) app.Ads().CloseEarly();
+    return true;
+  }
+  if (app.Games().ShownScreen() != Sdk::ServiceScreen::None) {
+    if (Inside(CloseBox, point)) app.Games().CloseScreen();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace App

@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/Math.h"
+
+namespace Engine {
+class Renderer;
+}
+
+namespace App {
+
+class GameApp;
+
+/// Draws what the local services show over the game: the rewarded video and the games
+/// service's leaderboards and achievements screens.
+void DrawOverlays(GameApp& app, Engine::Renderer& renderer);
+/// A click while an overlay is shown goes to it (its close control); true when one took it.
+bool OverlayClick(GameApp& app, Engine::Vec2 point);
+/// Whether an overlay covers the game.
+bool OverlayShown(GameApp& app);
+
+}  // namespace App

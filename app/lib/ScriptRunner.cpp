@@ -1,0 +1,245 @@
+#include "app/lib/ScriptRunner.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "app/lib/GameApp.h"
+#include "app/lib/Snapshot.h"
+#include "engine/Camera.h"
+#include "engine/Widgets.h"
+#include "game/core/GameController.h"
+
+namespace App {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+double Number(const std::string& text, const char* what) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
+    throw std::invalid_argument(std::string("bad ") + what + " '" + text + "'");
+  }
+  return value;
+}
+
+long Count(const std::string& text, const char* what) {
+  const double v = Number(text, what);
+  if (v < 0 || v != std::floor(v) || v > 1e9) throw std::invalid_argument(std::string("bad ") + what + " '" + text + "'");
+  return static_cast<long>(v);
+}
+
+void Need(const std::vector<std::string>& w, std::size_t count, const char* usage) {
+  if (w.size() != count) throw std::invalid_argument(std::string("usage: ") + usage);
+}
+
+bool UnderCanvas(const Engine::GameObject& o) {
+  for (const Engine::GameObject* p = &o; p != nullptr; p = p->Parent()) {
+    if (p->GetComponent<Engine::Canvas>() != nullptr) return true;
+  }
+  return false;
+}
+
+/// A target: an object's name (the screen point over its centre) or "X,Y" in screen pixels.
+Engine::Vec2 ScreenPoint(GameApp& app, const std::string& target) {
+  const auto comma = target.find(',');
+  if (comma != std::string::npos) {
+    return {static_cast<float>(Number(target.substr(0, comma), "x")), static_cast<float>(Number(target.substr(comma + 1), "y"))};
+  }
+  Engine::GameObject* o = app.Scene().Find(target);
+  if (o == nullptr) throw std::invalid_argument("no object named '" + target + "'");
+  const Engine::Vec3 p = o->Position();
+  if (UnderCanvas(*o)) return {p.x, p.y};
+  Engine::Camera* camera = app.Scene().MainCamera();
+  const Engine::Vec3 s = camera->WorldToScreenPoint(p);
+  return {s.x, s.y};
+}
+
+void SetField(GameData& g, const std::string& field, const std::string& text) {
+  const double v = Number(text, "value");
+  auto asBool = [&]() {
+    if (v != 0 && v != 1) throw std::invalid_argument("a boolean field takes 0 or 1");
+    return v == 1;
+  };
+  auto asInt = [&]() {
+    if (v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0) throw std::invalid_argument("an Int32 field takes a whole number");
+    return static_cast<int32_t>(v);
+  };
+  struct DoubleField {
+    const char* name;
+    double GameData::*member;
+  };
+  static const DoubleField doubles[] = {
+      {"GoldGems", &GameData::GoldGems}, {"GoldGemsTotal", &GameData::GoldGemsTotal}, {"RedGems", &GameData::RedGems},
+      {"RedGemNumberRestart", &GameData::RedGemNumberRestart}, {"TouchNumber", &GameData::TouchNumber},
+      {"HireMinersTotal", &GameData::HireMinersTotal}, {"ImprovementsTotal", &GameData::ImprovementsTotal},
+      {"TapLevel", &GameData::TapLevel}, {"TapProductionBase", &GameData::TapProductionBase}, {"TapPriceBase", &GameData::TapPriceBase},
+      {"HireMinerPriceBase", &GameData::HireMinerPriceBase}, {"HireMinerPriceMultiplier", &GameData::HireMinerPriceMultiplier},
+      {"SpeedLevelMinerWalk", &GameData::SpeedLevelMinerWalk}, {"SpeedMinerWalkMaxLevel", &GameData::SpeedMinerWalkMaxLevel},
+      {"SpeedLevelMinerMining", &GameData::SpeedLevelMinerMining}, {"SpeedMinerMiningMaxLevel", &GameData::SpeedMinerMiningMaxLevel},
+      {"LevelMinerGoldGain", &GameData::LevelMinerGoldGain}, {"MinerGoldGainPriceBase", &GameData::MinerGoldGainPriceBase},
+      {"MinerGoldGainPriceMultiplier", &GameData::MinerGoldGainPriceMultiplier}, {"LevelTouchProduction", &GameData::LevelTouchProduction},
+      {"PriceTouchProduction", &GameData::PriceTouchProduction}, {"PriceTouchProductionMultiplier", &GameData::PriceTouchProductionMultiplier},
+      {"LevelMinerProduction", &GameData::LevelMinerProduction}, {"PriceMinerProduction", &GameData::PriceMinerProduction},
+      {"PriceMinerProductionMultiplier", &GameData::PriceMinerProductionMultiplier}, {"LevelMaximumMiners", &GameData::LevelMaximumMiners},
+      {"MaximumMinerMultiplier", &GameData::MaximumMinerMultiplier}, {"PriceMaximumMiner", &GameData::PriceMaximumMiner},
+      {"PriceMaximumMinerMultiplier", &GameData::PriceMaximumMinerMultiplier}};
+  for (const auto& d : doubles) {
+    if (field == d.name) {
+      g.*d.member = v;
+      return;
+    }
+  }
+  if (field == "Music") g.Music = asBool();
+  else if (field == "Sound") g.Sound = asBool();
+  else if (field == "SoundAscend") g.SoundAscend = asBool();
+  else if (field == "ClickedLink") g.ClickedLink = asBool();
+  else if (field == "LanguageGame") g.LanguageGame = static_cast<GameData::Language>(asInt());
+  else if (field == "TapPriceMultiplier") g.TapPriceMultiplier = asInt();
+  else if (field == "HiredMiners") g.HiredMiners = asInt();
+  else if (field == "MaxHiredMiners") g.MaxHiredMiners = asInt();
+  else if (field == "SpeedMinerWalk") g.SpeedMinerWalk = static_cast<float>(v);
+  else if (field == "SpeedMinerWalkMultiplier") g.SpeedMinerWalkMultiplier = static_cast<float>(v);
+  else if (field == "SpeedMinerMining") g.SpeedMinerMining = static_cast<float>(v);
+  else if (field == "SpeedMinerMiningMultiplier") g.SpeedMinerMiningMultiplier = static_cast<float>(v);
+  else throw std::invalid_argument("no settable record field '" + field + "'");
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(GameApp& game, float framesPerSecond, Screenshotter shooter)
+    : app(game), frameTime(1.0f / framesPerSecond), fps(framesPerSecond), screenshot(std::move(shooter)) {}
+
+void ScriptRunner::Frames(long count) {
+  for (long i = 0; i < count; ++i) app.Frame(frameTime);
+}
+
+void ScriptRunner::RunLine(const std::string& rawLine) {
+  const std::string line = rawLine.substr(0, rawLine.find('#'));
+  const std::vector<std::string> w = Words(line);
+  if (w.empty()) return;
+  const std::string& cmd = w[0];
+  Engine::Input& input = app.GetInput();
+  if (cmd == "frames") {
+    Need(w, 2, "frames N");
+    Frames(Count(w[1], "frame count"));
+  } else if (cmd == "seconds") {
+    Need(w, 2, "seconds S");
+    const double s = Number(w[1], "seconds");
+    if (s < 0) throw std::invalid_argument("seconds must not be negative");
+    Frames(std::lround(s * fps));
+  } else if (cmd == "dt") {
+    Need(w, 2, "dt S");
+    const double s = Number(w[1], "frame time");
+    if (s <= 0 || s > 3600) throw std::invalid_argument("frame time must be above 0 and at most 3600 s");
+    frameTime = static_cast<float>(s);
+  } else if (cmd == "touch" || cmd == "hold") {
+    if (w.size() < 2) throw std::invalid_argument("usage: touch T [T ...] | hold T N");
+    std::vector<std::string> targets(w.begin() + 1, w.end());
+    long held = 1;
+    if (cmd == "hold") {
+      Need(w, 3, "hold T N");
+      targets = {w[1]};
+      held = Count(w[2], "frame count");
+      if (held < 1) throw std::invalid_argument("hold needs at least one frame");
+    }
+    std::vector<Engine::Vec2> points;
+    for (const std::string& t : targets) points.push_back(ScreenPoint(app, t));
+    int finger = 0;
+    for (Engine::Vec2 p : points) {
+      input.touches.push_back({finger++, Engine::TouchPhase::Began, p});
+      if (input.mobilePlatform) app.Scene().QueueClick(p);
+    }
+    Frames(held);
+    for (Engine::Touch& t : input.touches) t.phase = Engine::TouchPhase::Ended;
+  } else if (cmd == "click") {
+    Need(w, 2, "click T");
+    const Engine::Vec2 p = ScreenPoint(app, w[1]);
+    input.mouseButtonDown = true;
+    input.mousePosition = p;
+    if (!input.mobilePlatform) app.Scene().QueueClick(p);
+    Frames(1);
+  } else if (cmd == "press") {
+    Need(w, 2, "press NAME");
+    if (!app.Scene().QueuePress(w[1])) throw std::invalid_argument("no control named '" + w[1] + "'");
+    Frames(1);
+  } else if (cmd == "set") {
+    Need(w, 3, "set FIELD VALUE");
+    SetField(*app.Handles().gameController->GameData, w[1], w[2]);
+  } else if (cmd == "copy") {
+    Need(w, 2, "copy NAME");
+    Engine::GameObject* o = app.Scene().Find(w[1]);
+    if (o == nullptr) throw std::invalid_argument("no object named '" + w[1] + "'");
+    app.Scene().Instantiate(*o, o->Position());
+  } else if (cmd == "ads") {
+    Need(w, 2, "ads online|offline|watch|close");
+    if (w[1] == "online") app.Ads().SetOnline(true);
+    else if (w[1] == "offline") app.Ads().SetOnline(false);
+    else if (w[1] == "watch") app.Ads().WatchToEnd();
+    else if (w[1] == "close") app.Ads().CloseEarly();
+    else throw std::invalid_argument("usage: ads online|offline|watch|close");
+  } else if (cmd == "games") {
+    if (w.size() == 3 && w[1] == "signin" && (w[2] == "ok" || w[2] == "fail")) {
+      app.Games().SetSignInFails(w[2] == "fail");
+    } else if (w.size() == 2 && w[1] == "close") {
+      app.Games().CloseScreen();
+    } else {
+      throw std::invalid_argument("usage: games signin ok|fail | games close");
+    }
+  } else if (cmd == "dump") {
+    Need(w, 2, "dump FILE");
+    std::ofstream out(w[1], std::ios::trunc);
+    if (!out) throw std::invalid_argument("cannot write '" + w[1] + "'");
+    out << Snapshot(app).dump(2) << "\n";
+    if (!out) throw std::invalid_argument("cannot write '" + w[1] + "'");
+  } else if (cmd == "screenshot") {
+    Need(w, 2, "screenshot FILE");
+    if (!screenshot || !screenshot(app, w[1])) throw std::invalid_argument("cannot write the screenshot '" + w[1] + "'");
+  } else if (cmd == "report") {
+    const GameData& g = *app.Handles().gameController->GameData;
+    char line[256];
+    std::snprintf(line, sizeof line, "t=%6.1fs  gold %.0f  earned %.0f  taps %.0f  miners %zu  touch level %.0f  red gems %.0f  ascensions %.0f",
+                  app.PlayTime(), g.GoldGems, g.GoldGemsTotal, g.TouchNumber, g.Miners.size(), g.TapLevel, g.RedGems,
+                  g.RedGemNumberRestart);
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+  } else if (cmd == "echo") {
+    std::printf("%s\n", line.size() > 5 ? line.substr(5).c_str() : "");
+    std::fflush(stdout);
+  } else if (cmd == "quit") {
+    Need(w, 1, "quit");
+    app.Quit();
+    quit = true;
+  } else {
+    throw std::invalid_argument("unknown command '" + cmd + "'");
+  }
+}
+
+int ScriptRunner::Run(std::istream& script, std::ostream& errors) {
+  std::string line;
+  int number = 0;
+  while (!quit && std::getline(script, line)) {
+    ++number;
+    try {
+      RunLine(line);
+    } catch (const std::invalid_argument& e) {
+      errors << "script line " << number << ": " << e.what() << "\n";
+      return 2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace App

@@ -1,0 +1,539 @@
+#include "content/GameScene.h"
+
+#include <cassert>
+#include <functional>
+
+#include "content/art/PixelArt.h"
+#include "content/sound/Synth.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Physics.h"
+#include "game/core/Constants.h"
+#include "game/core/DataController.h"
+#include "game/core/GameController.h"
+#include "game/mine/MinerController.h"
+#include "game/mine/MinersGenerator.h"
+#include "game/mine/TapVeins.h"
+#include "game/scenery/CloudController.h"
+#include "game/scenery/CloudsGenerator.h"
+#include "game/scenery/Rotate.h"
+#include "game/services/AdMobController.h"
+#include "game/services/PlayServicesController.h"
+#include "game/ui/UIController.h"
+
+namespace Content {
+
+using Engine::Button;
+using Engine::Color;
+using Engine::GameObject;
+using Engine::ImageWidget;
+using Engine::Scene;
+using Engine::Text;
+using Engine::TextAnchor;
+using Engine::Vec3;
+
+const Engine::Sprite* Assets::Sprite(const std::string& name) const {
+  const auto it = sprites.find(name);
+  assert(it != sprites.end() && "sprite missing from the content");
+  return it == sprites.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<const Engine::AudioClip> Assets::Sound(const std::string& name) const {
+  const auto it = sounds.find(name);
+  assert(it != sounds.end() && "sound missing from the content");
+  return it == sounds.end() ? nullptr : it->second;
+}
+
+Assets Assets::Make() {
+  Assets a;
+  a.sprites = MakeSprites();
+  for (auto& [name, clip] : MakeSounds()) a.sounds[name] = std::make_shared<Engine::AudioClip>(std::move(clip));
+  return a;
+}
+
+namespace {
+
+// Collision layers: the mine's solid world, miners, clouds and cloud destroyers.
+constexpr uint16_t LayerWorld = 0x0001;
+constexpr uint16_t LayerMiner = 0x0002;
+constexpr uint16_t LayerCloud = 0x0004;
+constexpr uint16_t LayerCloudDestroyer = 0x0008;
+
+// Palette of the screen.
+constexpr Color Cream{0.98f, 0.94f, 0.82f, 1};
+constexpr Color Gold{1.0f, 0.84f, 0.30f, 1};
+constexpr Color Shadow{0.12f, 0.08f, 0.05f, 0.75f};
+
+/// Builds the widgets of the screen in absolute screen coordinates (bottom-left origin).
+class UiBuilder {
+ public:
+  UiBuilder(Scene& s, const Assets& a) : scene(s), assets(a) {}
+
+  GameObject& Node(GameObject& parent, const std::string& name, float x, float y, float w, float h) {
+    GameObject& o = scene.CreateObject(name, &parent);
+    o.SetPosition({x, y, 0});
+    o.SetSize({w, h});
+    return o;
+  }
+
+  Text& Label(GameObject& parent, const std::string& name, float x, float y, float w, float h, const std::string& text,
+              int size, TextAnchor anchor = TextAnchor::MiddleLeft, Color color = Cream, bool pixel = false) {
+    GameObject& o = Node(parent, name, x, y, w, h);
+    Text& t = o.AddComponent<Text>();
+    t.text = text;
+    t.fontSize = size;
+    t.resizeTextMaxSize = size;
+    t.resizeTextMinSize = std::min(size, 12);
+    t.resizeTextForBestFit = true;
+    t.alignment = anchor;
+    t.color = color;
+    t.font = pixel ? &assets.pixelFont : &assets.captionFont;
+    t.outline = true;
+    return t;
+  }
+
+  ImageWidget& Picture(GameObject& parent, const std::string& name, float x, float y, float w, float h, const std::string& sprite,
+                       bool preserveAspect = true) {
+    GameObject& o = Node(parent, name, x, y, w, h);
+    ImageWidget& i = o.AddComponent<ImageWidget>();
+    i.sprite = sprite.empty() ? nullptr : assets.Sprite(sprite);
+    i.preserveAspect = preserveAspect;
+    return i;
+  }
+
+  Button& MakeButton(GameObject& parent, const std::string& name, float x, float y, float w, float h, const std::string& sprite,
+                     std::function<void()> onClick) {
+    ImageWidget& face = Picture(parent, name, x, y, w, h, sprite, false);
+    Button& b = face.Object().AddComponent<Button>();
+    b.onClick = std::move(onClick);
+    return b;
+  }
+
+  /// A square icon button: a frame with an icon on it.
+  Button& IconButton(GameObject& parent, const std::string& name, float x, float y, float size, const std::string& icon,
+                     std::function<void()> onClick) {
+    Button& b = MakeButton(parent, name, x, y, size, size, "ui_bar", std::move(onClick));
+    Picture(b.Object(), name + "Icon", x, y, size * 0.7f, size * 0.7f, icon);
+    return b;
+  }
+
+ private:
+  Scene& scene;
+  const Assets& assets;
+};
+
+GameObject& WorldSprite(Scene& scene, const std::string& name, Vec3 position, const Engine::Sprite* sprite, int order,
+                        GameObject* parent = nullptr) {
+  GameObject& o = scene.CreateObject(name, parent);
+  o.SetPosition(position);
+  auto& r = o.AddComponent<Engine::SpriteRenderer>();
+  r.sprite = sprite;
+  r.sortingOrder = order;
+  return o;
+}
+
+Engine::Collider2D& Solid(GameObject& o, Engine::Vec2 size, uint16_t category, uint16_t mask) {
+  auto& c = o.AddComponent<Engine::Collider2D>();
+  c.size = size;
+  c.categoryBits = category;
+  c.maskBits = mask;
+  return c;
+}
+
+Engine::AudioSource& Sound(Scene& scene, GameObject& parent, const std::string& name, std::shared_ptr<const Engine::AudioClip> clip) {
+  GameObject& o = scene.CreateObject(name, &parent);
+  auto& s = o.AddComponent<Engine::AudioSource>();
+  s.clip = std::move(clip);
+  return s;
+}
+
+}  // namespace
+
+SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& settings, const SceneServices& services) {
+  SceneHandles h;
+  UiBuilder ui(scene, assets);
+
+  // Camera: 100 pixels per unit, the mine floor across the middle of the screen.
+  GameObject& cameraObject = scene.CreateObject("Main Camera");
+  cameraObject.SetPosition({0, 0, -10});
+  auto& camera = cameraObject.AddComponent<Engine::Camera>();
+  camera.background = {0.36f, 0.56f, 0.86f, 1};
+
+  // Main components.
+  GameObject& gameObject = scene.CreateObject("GameController");
+  gameObject.SetTag("GameController");
+  auto& game = gameObject.AddComponent<Vendrisk::GameController>();
+  auto& data = gameObject.AddComponent<Vendrisk::DataController>();
+  GameObject& constantsObject = scene.CreateObject("Constants");
+  constantsObject.SetTag("Constants");
+  constantsObject.AddComponent<Vendrisk::Constants>();
+  GameObject& playObject = scene.CreateObject("GooglePlay");
+  playObject.SetTag("GooglePlay");
+  auto& play = playObject.AddComponent<Vendrisk::PlayServicesController>();
+  play.Services = services.games;
+  play.Ids = settings.ids;
+  GameObject& adObject = scene.CreateObject("AdMob");
+  adObject.SetTag("AdMob");
+  auto& admob = adObject.AddComponent<Vendrisk::AdMobController>(settings.adAppId, settings.adRewardedUnitId);
+  admob.Sdk = services.advertising;
+  h.gameController = &game;
+  h.dataController = &data;
+  h.playServices = &play;
+  h.admob = &admob;
+
+  // Sky backdrop and distant rock.
+  WorldSprite(scene, "Sky", {0, 1.7f, 5}, assets.Sprite("sky"), -20).GetComponent<Engine::SpriteRenderer>()->drawSize = {7.4f, 5.6f};
+  for (int i = 0; i < 2; ++i) WorldSprite(scene, "Mountains", {-1.6f + 3.2f * static_cast<float>(i), 0.6f, 4}, assets.Sprite("rock_bg"), -10);
+
+  // Ground: one solid floor under the whole mine, drawn as a strip of tiles.
+  GameObject& ground = scene.CreateObject("Ground");
+  ground.SetPosition({0, -1.5f, 0});
+  Solid(ground, {20, 1}, LayerWorld, 0xFFFF);
+  for (int i = 0; i < 6; ++i) {
+    WorldSprite(scene, "GroundTile", {-3.6f + 0.8f + 1.6f * static_cast<float>(i), -1.4f, 0}, assets.Sprite("ground"), -2);
+  }
+
+  // The vein wall on the left: tappable by name, and where walking miners stop.
+  GameObject& veins = WorldSprite(scene, "Veins", {-2.9f, 0.8f, 0}, assets.Sprite("veins"), 1);
+  veins.SetTag("VeinsMiner");
+  Solid(veins, {1.4f, 3.6f}, LayerWorld, 0xFFFF);
+
+  // The miners' house on the right, its delivery collider and a spinning wheel.
+  WorldSprite(scene, "House", {2.55f, 0.1f, 0}, assets.Sprite("house"), -1);
+  GameObject& houseDoor = scene.CreateObject("HouseDoor");
+  houseDoor.SetTag("HouseMining");
+  houseDoor.SetPosition({2.45f, -0.3f, 0});
+  Solid(houseDoor, {1.0f, 1.4f}, LayerWorld, 0xFFFF);
+  GameObject& wheel = WorldSprite(scene, "Wheel", {1.55f, -0.6f, 0}, assets.Sprite("wheel"), 0);
+  wheel.AddComponent<Rotate>();
+
+  // Label spots: 25 beside the veins and 25 by the house.
+  GameObject& veinsPoints = scene.CreateObject("VeinsPointsFloating");
+  veinsPoints.SetTag("VeinsPointsFloating");
+  GameObject& housePoints = scene.CreateObject("HousePointsFloating");
+  housePoints.SetTag("HousePointsFloating");
+  for (int k = 0; k < 25; ++k) {
+    const float col = static_cast<float>(k % 5);
+    const float row = static_cast<float>(k / 5);
+    scene.CreateObject("VeinsPoint" + std::to_string(k), &veinsPoints).SetPosition({-2.2f + 0.25f * col, 0.2f + 0.5f * row, 0});
+    scene.CreateObject("HousePoint" + std::to_string(k), &housePoints).SetPosition({1.3f + 0.25f * col, 1.3f + 0.35f * row, 0});
+  }
+
+  // The miner template: body on the floor, no miner-to-miner contacts, a cart child.
+  GameObject& miner = scene.CreateTemplate("Miner");
+  {
+    auto& r = miner.AddComponent<Engine::SpriteRenderer>();
+    r.sprite = assets.Sprite("miner_walk_0");
+    r.sortingOrder = 5;
+    auto& body = miner.AddComponent<Engine::Rigidbody2D>();
+    body.SetFreezeRotation(true);
+    auto& col = Solid(miner, {0.5f, 0.75f}, LayerMiner, LayerWorld);
+    col.friction = 0;
+    auto& mc = miner.AddComponent<Vendrisk::MinerController>();
+    for (int i = 0; i < 4; ++i) mc.SpritesWalk.push_back(assets.Sprite("miner_walk_" + std::to_string(i)));
+    for (int i = 0; i < 3; ++i) mc.SpritesMining.push_back(assets.Sprite("miner_mine_" + std::to_string(i)));
+    GameObject& cart = scene.CreateObject("Cart", &miner);
+    cart.SetTag("Cart");
+    cart.SetLocalPosition({-0.55f, -0.17f, 0});
+    cart.SetActive(false);
+    auto& cr = cart.AddComponent<Engine::SpriteRenderer>();
+    cr.sprite = assets.Sprite("cart");
+    cr.sortingOrder = 6;
+  }
+  h.minerTemplate = &miner;
+
+  // The roster and its spawn marker by the house.
+  GameObject& minersObject = scene.CreateObject("Miners");
+  minersObject.SetTag("Miners");
+  auto& roster = minersObject.AddComponent<Vendrisk::MinersGenerator>();
+  roster.Miner = &miner;
+  GameObject& origin = scene.CreateObject("OriginMiners", &minersObject);
+  origin.SetTag("OriginMiners");
+  origin.SetPosition({1.3f, -0.6f, 0});
+  h.minersGenerator = &roster;
+
+  // Clouds: spawn points right of the screen, a destroyer left of it.
+  GameObject& cloud = scene.CreateTemplate("Cloud");
+  {
+    auto& r = cloud.AddComponent<Engine::SpriteRenderer>();
+    r.sortingOrder = -15;
+    auto& body = cloud.AddComponent<Engine::Rigidbody2D>();
+    body.gravityScale = 0;
+    Solid(cloud, {1.2f, 0.5f}, LayerCloud, LayerCloudDestroyer);
+    auto& cc = cloud.AddComponent<Vendrisk::CloudController>();
+    for (int i = 0; i < 3; ++i) cc.SpriteClouds.push_back(assets.Sprite("cloud_" + std::to_string(i)));
+  }
+  h.cloudTemplate = &cloud;
+  GameObject& cloudsObject = scene.CreateObject("Clouds");
+  auto& clouds = cloudsObject.AddComponent<Vendrisk::CloudsGenerator>();
+  clouds.Cloud = &cloud;
+  h.clouds = &clouds;
+  const float cloudHeights[] = {2.0f, 2.9f, 3.7f};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& p = scene.CreateObject("CloudPoint" + std::to_string(i));
+    p.SetTag("CloudPoint");
+    p.SetPosition({4.6f + 0.4f * static_cast<float>(i), cloudHeights[i], 0});
+  }
+  GameObject& destroyer = scene.CreateObject("CloudDestroyer");
+  destroyer.SetTag("CloudDestroyer");
+  destroyer.SetPosition({-5.5f, 2.5f, 0});
+  Solid(destroyer, {1.0f, 8.0f}, LayerCloudDestroyer, LayerCloud).isTrigger = true;
+
+  // Vein taps and their sounds.
+  GameObject& tapObject = scene.CreateObject("TapVeins");
+  auto& tap = tapObject.AddComponent<Vendrisk::TapVeins>();
+  Engine::AudioSource** tapFields[] = {&tap.audioTap1,  &tap.audioTap2,  &tap.audioTap3,  &tap.audioTap4,  &tap.audioTap5,
+                                       &tap.audioTap6,  &tap.audioTap7,  &tap.audioTap8,  &tap.audioTap9,  &tap.audioTap10,
+                                       &tap.audioTap11, &tap.audioTap12, &tap.audioTap13, &tap.audioTap14, &tap.audioTap15,
+                                       &tap.audioTap16, &tap.audioTap17, &tap.audioTap18, &tap.audioTap19, &tap.audioTap20};
+  for (int i = 0; i < 20; ++i) {
+    Engine::AudioSource& s = Sound(scene, tapObject, "audioTap" + std::to_string(i + 1), assets.Sound("tap"));
+    s.SetVolume(0.6f);
+    *tapFields[i] = &s;
+  }
+  h.tapVeins = &tap;
+
+  // Music and the ascension sound.
+  Engine::AudioSource& ambient = Sound(scene, gameObject, "AudioAmbient", assets.Sound("music"));
+  ambient.loop = true;
+  ambient.playOnAwake = true;
+  game.AudioAmbient = &ambient;
+  game.AudioAscend = &Sound(scene, gameObject, "AudioAscend", assets.Sound("ascend"));
+
+  // ---- The screen ----
+  GameObject& canvasObject = scene.CreateObject("CanvasMain");
+  canvasObject.SetPosition({0, 0, 0});
+  canvasObject.SetSize({ScreenWidth, ScreenHeight});
+  auto& canvas = canvasObject.AddComponent<Engine::Canvas>();
+  GameObject& uiObject = scene.CreateObject("UIController");
+  uiObject.SetTag("UIController");
+  auto& u = uiObject.AddComponent<Vendrisk::UIController>();
+  h.uiController = &u;
+  game.UIController = &u;
+  game.DataController = &data;
+  game.MinersGenerator = &roster;
+  game.PlayServicesController = &play;
+  u.CanvasMain = &canvas;
+  u.VT323 = &assets.pixelFont;
+  u.RatingLink = settings.ratingLink;
+  u.SpriteGoldGem = assets.Sprite("gold_gem");
+  u.FlagUnitedKingdom = assets.Sprite("flag_uk");
+  u.FlagSpain = assets.Sprite("flag_es");
+  u.FlagPortugal = assets.Sprite("flag_pt");
+  u.FlagItaly = assets.Sprite("flag_it");
+  u.FlagGermany = assets.Sprite("flag_de");
+  u.FlagFrance = assets.Sprite("flag_fr");
+  u.SpriteVideoAdDisabled = assets.Sprite("video_disabled");
+  for (int i = 0; i < 4; ++i) u.VideoRedGem.push_back(assets.Sprite("video_" + std::to_string(i)));
+  u.MusicOn = assets.Sprite("music_on");
+  u.MusicOff = assets.Sprite("music_off");
+  u.SoundOn = assets.Sprite("sound_on");
+  u.SoundOff = assets.Sprite("sound_off");
+  Engine::AudioSource** gemFields[] = {&u.AudioGem1, &u.AudioGem2, &u.AudioGem3, &u.AudioGem4, &u.AudioGem5,
+                                       &u.AudioGem6, &u.AudioGem7, &u.AudioGem8, &u.AudioGem9, &u.AudioGem10};
+  for (int i = 0; i < 10; ++i) *gemFields[i] = &Sound(scene, uiObject, "AudioGem" + std::to_string(i + 1), assets.Sound("gem"));
+
+  // Top bar: balance and the four round buttons.
+  ui.Picture(canvasObject, "TopBar", 360, 1230, 720, 100, "ui_bar", false);
+  ui.Picture(canvasObject, "GoldGemIcon", 44, 1230, 48, 48, "gold_gem");
+  u.TextGoldGems = &ui.Label(canvasObject, "TextGoldGems", 220, 1230, 300, 60, "0.00", 38, TextAnchor::MiddleLeft, Gold, true);
+  u.ButtonRedGems = &ui.IconButton(canvasObject, "ButtonRedGems", 420, 1230, 72, "red_gem_small", [&u] { u.ShowPanelRedGem(); });
+  u.ButtonLeaderboard = &ui.IconButton(canvasObject, "ButtonLeaderboard", 500, 1230, 72, "icon_leaderboard", [&play] { play.ShowLeaderboard(); });
+  u.ButtonAchievements = &ui.IconButton(canvasObject, "ButtonAchievements", 580, 1230, 72, "icon_achievements", [&play] { play.ShowAchivements(); });
+  u.ButtonSettings = &ui.IconButton(canvasObject, "ButtonSettings", 660, 1230, 72, "icon_settings", [&u] { u.ShowPanelSettings(); });
+
+  // Ascension gauge and button.
+  ui.Picture(canvasObject, "GaugeBack", 360, 1115, 700, 110, "ui_row", false).color = {1, 1, 1, 0.85f};
+  ui.Picture(canvasObject, "ImageRedGemEmpty", 70, 1115, 88, 88, "red_gem_empty");
+  u.ImageRedGem = &ui.Picture(canvasObject, "ImageRedGem", 70, 1115, 88, 88, "red_gem");
+  u.ImageRedGem->fillMethod = Engine::FillMethod::Vertical;
+  u.ImageRedGem->fillAmount = 0;
+  u.TextPercentageRedGem = &ui.Label(canvasObject, "TextPercentageRedGem", 250, 1115, 240, 60, "0,00 %", 40, TextAnchor::MiddleLeft, Cream, true);
+  u.ButtonAscend = &ui.MakeButton(canvasObject, "ButtonAscend", 575, 1115, 230, 84, "ui_button", [&u] { u.ShowPanelAscend(); });
+  ui.Picture(u.ButtonAscend->Object(), "AscendArrow", 490, 1115, 48, 48, "icon_ascend");
+  u.TextAscend = &ui.Label(u.ButtonAscend->Object(), "TextAscend", 595, 1115, 170, 60, "ASCEND", 30, TextAnchor::MiddleCenter, {1, 0, 0, 1});
+  u.TransitionToRed = true;
+
+  // The five gold-upgrade rows.
+  struct Row {
+    const char* title;
+    const char* levelCaption;
+    const char* button;
+  };
+  float rowY[5];
+  for (int k = 0; k < 5; ++k) rowY[k] = 405 - 90.0f * static_cast<float>(k);
+  GameObject& rows = ui.Node(canvasObject, "UpgradeRows", 360, 230, 720, 460);
+  ui.Picture(rows, "RowsBack", 360, 230, 720, 460, "ui_panel", false);
+  auto rowFrame = [&](int k, const std::string& name) { ui.Picture(rows, name, 360, rowY[k], 700, 86, "ui_row", false); };
+  auto buyButton = [&](int k, const std::string& name, std::function<void()> onClick) -> Button& {
+    Button& b = ui.MakeButton(rows, name, 630, rowY[k], 140, 64, "ui_button", std::move(onClick));
+    ui.Picture(b.Object(), name + "Icon", 630, rowY[k], 40, 40, "icon_ascend");
+    return b;
+  };
+  auto title = [&](int k, const std::string& name) -> Text* {
+    return &ui.Label(rows, name, 250, rowY[k] + 20, 440, 32, "", 22, TextAnchor::MiddleLeft, Gold);
+  };
+  auto caption = [&](int k, GameObject& parent, const std::string& name, float x) -> Text* {
+    return &ui.Label(parent, name, x, rowY[k] - 18, 100, 30, "", 18, TextAnchor::MiddleRight);
+  };
+  auto value = [&](int k, const std::string& name, float x, float w) -> Text* {
+    return &ui.Label(rows, name, x, rowY[k] - 18, w, 34, "", 26, TextAnchor::MiddleLeft, Cream, true);
+  };
+  auto gemIcon = [&](int k, const std::string& name) -> ImageWidget* { return &ui.Picture(rows, name, 535, rowY[k] - 18, 26, 26, "gold_gem"); };
+
+  // Improve touch.
+  rowFrame(0, "RowTouch");
+  u.TextTitleTouch = title(0, "TextTitleTouch");
+  u.TextTitleLevelTouch = caption(0, rows, "TextTitleLevelTouch", 80);
+  u.TextLevelTouch = value(0, "TextLevelTouch", 185, 100);
+  u.TextTitlePriceTouch = caption(0, rows, "TextTitlePriceTouch", 290);
+  u.TextPriceTouch = value(0, "TextPriceTouch", 425, 180);
+  gemIcon(0, "ImageGoldGemTouch");
+  u.ButtonImproveTouch = &buyButton(0, "ButtonImproveTouch", [&u] { u.ImproveTouch(); });
+  // Hire miner.
+  rowFrame(1, "RowMiners");
+  u.TextTitleContratation = title(1, "TextTitleContratation");
+  u.TextTitleNumberMiners = caption(1, rows, "TextTitleNumberMiners", 80);
+  u.TextNumberMiners = value(1, "TextNumberMiners", 185, 100);
+  u.TextTitlePriceContratationMiner = &ui.Label(rows, "TextTitlePriceContratationMiner", 290, rowY[1] - 18, 100, 30, "", 18);
+  u.TextTitlePriceContratationMinerUI = caption(1, u.TextTitlePriceContratationMiner->Object(), "TextTitlePriceContratationMinerUI", 290);
+  u.TextPriceContratationMiner = value(1, "TextPriceContratationMiner", 425, 180);
+  u.ImageGoldGemContratationMiner = gemIcon(1, "ImageGoldGemContratationMiner");
+  u.ButtonContratationMiner = &buyButton(1, "ButtonContratationMiner", [&u] { u.HireMiner(); });
+  // Walking speed.
+  rowFrame(2, "RowSpeed");
+  u.TextTitleSpeed = title(2, "TextTitleSpeed");
+  u.TextTitleLevelSpeed = caption(2, rows, "TextTitleLevelSpeed", 80);
+  u.TextLevelSpeed = value(2, "TextLevelSpeed", 185, 100);
+  u.TextTitlePriceLevelSpeed = &ui.Label(rows, "TextTitlePriceLevelSpeed", 290, rowY[2] - 18, 100, 30, "", 18);
+  u.TextTitlePriceLevelSpeedUI = caption(2, u.TextTitlePriceLevelSpeed->Object(), "TextTitlePriceLevelSpeedUI", 290);
+  u.TextPriceLevelSpeed = value(2, "TextPriceLevelSpeed", 425, 180);
+  u.ImageGoldGemWalkMiner = gemIcon(2, "ImageGoldGemWalkMiner");
+  u.ButtonMinerSpeed = &buyButton(2, "ButtonMinerSpeed", [&u] { u.ImproveSpeedWalkMiner(); });
+  // Gold gain.
+  rowFrame(3, "RowGoldGain");
+  u.TextTitleGoldGain = title(3, "TextTitleGoldGain");
+  u.TextTitleLevelGoldGain = caption(3, rows, "TextTitleLevelGoldGain", 80);
+  u.TextLevelGoldGain = value(3, "TextLevelGoldGain", 185, 100);
+  u.TextTitlePriceLevelGoldGain = caption(3, rows, "TextTitlePriceLevelGoldGain", 290);
+  u.TextPriceLevelGoldGain = value(3, "TextPriceLevelGoldGain", 425, 180);
+  gemIcon(3, "ImageGoldGemGoldGain");
+  u.ButtonMinerGoldChain = &buyButton(3, "ButtonMinerGoldChain", [&u] { u.ImproveMinerGoldGain(); });
+  // Mining speed.
+  rowFrame(4, "RowMiningSpeed");
+  u.TextTitleMiningSpeed = title(4, "TextTitleMiningSpeed");
+  u.TextTitleLevelMiningSpeed = caption(4, rows, "TextTitleLevelMiningSpeed", 80);
+  u.TextLevelMiningSpeed = value(4, "TextLevelMiningSpeed", 185, 100);
+  u.TextTitlePriceLevelMiningSpeed = &ui.Label(rows, "TextTitlePriceLevelMiningSpeed", 290, rowY[4] - 18, 100, 30, "", 18);
+  u.TextTitlePriceLevelMiningSpeedUI = caption(4, u.TextTitlePriceLevelMiningSpeed->Object(), "TextTitlePriceLevelMiningSpeedUI", 290);
+  u.TextPriceLevelMiningSpeed = value(4, "TextPriceLevelMiningSpeed", 425, 180);
+  u.ImageGoldGemMiningMiner = gemIcon(4, "ImageGoldGemMiningMiner");
+  u.ButtonMiningSpeed = &buyButton(4, "ButtonMiningSpeed", [&u] { u.ImproveMinerSpeedMining(); });
+
+  // A panel is a shade over the whole screen (it also takes the clicks meant for what lies
+  // under it) with its frame and contents as children.
+  auto panel = [&](const std::string& name, float) -> ImageWidget& {
+    ImageWidget& shade = ui.Picture(canvasObject, name, 360, 640, ScreenWidth, ScreenHeight, "", false);
+    shade.color = {0, 0, 0, 0.5f};
+    return shade;
+  };
+
+  // Settings panel.
+  ImageWidget& settingsPanel = panel("PanelSettings", 620);
+  u.PanelSettings = &settingsPanel;
+  GameObject& sp = settingsPanel.Object();
+  ui.Picture(sp, "SettingsFrame", 360, 680, 660, 620, "ui_row", false);
+  ui.Picture(sp, "SettingsIcon", 360, 930, 64, 64, "icon_settings");
+  u.TextMusic = &ui.Label(sp, "TextMusic", 260, 820, 300, 60, "Music", 32);
+  {
+    Button& b = ui.MakeButton(sp, "MusicSwitch", 530, 820, 96, 80, "ui_bar", [&game] { game.SwitchMusic(); });
+    u.ImageMusic = &ui.Picture(b.Object(), "ImageMusic", 530, 820, 56, 56, "music_on");
+  }
+  u.TextSound = &ui.Label(sp, "TextSound", 260, 710, 300, 60, "Sound", 32);
+  {
+    Button& b = ui.MakeButton(sp, "SoundSwitch", 530, 710, 96, 80, "ui_bar", [&game] { game.SwitchSound(); });
+    u.ImageSound = &ui.Picture(b.Object(), "ImageSound", 530, 710, 56, 56, "sound_on");
+  }
+  u.TextLanguage = &ui.Label(sp, "TextLanguage", 260, 600, 300, 60, "Language", 32);
+  {
+    Button& b = ui.MakeButton(sp, "LanguageButton", 530, 600, 96, 80, "ui_bar", [&u] { u.ChangeLanguage(); });
+    u.ImageFlagLanguage = &ui.Picture(b.Object(), "ImageFlagLanguage", 530, 600, 64, 44, "flag_uk");
+  }
+  u.TextVersion = &ui.Label(sp, "TextVersion", 360, 420, 400, 40, "", 22, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
+  ui.IconButton(sp, "CloseSettings", 640, 940, 64, "icon_close", [&u] { u.HiddenPanels(); });
+
+  // Ascension panel.
+  ImageWidget& ascendPanel = panel("PanelAscend", 760);
+  u.PanelAscend = &ascendPanel;
+  GameObject& ap = ascendPanel.Object();
+  ui.Picture(ap, "AscendFrame", 360, 680, 660, 760, "ui_row", false);
+  u.TextTitleAscend = &ui.Label(ap, "TextTitleAscend", 360, 1000, 520, 70, "ASCEND", 44, TextAnchor::MiddleCenter, Gold);
+  u.TextInfoRedGem = &ui.Label(ap, "TextInfoRedGem", 360, 870, 580, 170, "", 24, TextAnchor::MiddleCenter);
+  u.TextWinOneRedGem = &ui.Label(ap, "TextWinOneRedGem", 360, 750, 580, 50, "", 26, TextAnchor::MiddleCenter);
+  {
+    Button& b = ui.MakeButton(ap, "AscendOneRedGem", 360, 670, 300, 90, "ui_button", [&game] { game.AscendGame(1); });
+    ui.Picture(b.Object(), "AscendOneRedGemIcon", 250, 670, 50, 50, "red_gem_small");
+    u.TextAscendUI = &ui.Label(b.Object(), "TextAscendUI", 385, 670, 200, 60, "ASCEND", 30, TextAnchor::MiddleCenter);
+  }
+  u.TextWinTwoRedGem = &ui.Label(ap, "TextWinTwoRedGem", 360, 560, 580, 80, "", 24, TextAnchor::MiddleCenter);
+  u.ButtonVideoAscend = &ui.MakeButton(ap, "ButtonVideoAscend", 360, 450, 180, 120, "video_disabled", [&admob] { admob.ShowVideoAd(); });
+  u.ButtonVideoAscend->Object().GetComponent<ImageWidget>()->preserveAspect = true;
+  ui.IconButton(ap, "CloseAscend", 640, 1010, 64, "icon_close", [&u] { u.HiddenPanels(); });
+
+  // Red-gem panel.
+  ImageWidget& redPanel = panel("PanelRedGems", 1000);
+  u.PanelRedGems = &redPanel;
+  GameObject& rp = redPanel.Object();
+  ui.Picture(rp, "RedGemsFrame", 360, 680, 660, 1000, "ui_row", false);
+  u.TextTitleRedGemAvailable = &ui.Label(rp, "TextTitleRedGemAvailable", 320, 1120, 460, 50, "", 26, TextAnchor::MiddleRight, Gold);
+  u.TextRedGemAvailable = &ui.Label(rp, "TextRedGemAvailable", 600, 1120, 90, 50, "0", 34, TextAnchor::MiddleLeft, Cream, true);
+  ui.Picture(rp, "RedGemAvailableIcon", 665, 1120, 36, 36, "red_gem_small");
+  struct RedGroup {
+    float y;
+    const char* prefix;
+  };
+  auto redGroup = [&](float y, Text*& titleField, Text*& levelCaption, Text*& levelValue, Text*& effectCaption, Text*& effectValue,
+                      Button*& buy, const std::string& buyName, Text*& buyCaption, Text*& priceCaption, Text*& priceValue,
+                      std::function<void()> onBuy, const std::string& names) {
+    ui.Picture(rp, names + "Back", 360, y, 620, 290, "ui_row", false);
+    titleField = &ui.Label(rp, "TextTitle" + names, 360, y + 110, 580, 44, "", 24, TextAnchor::MiddleCenter, Gold);
+    levelCaption = &ui.Label(rp, "TextTitle" + names + "Level", 170, y + 55, 180, 40, "", 22, TextAnchor::MiddleRight);
+    levelValue = &ui.Label(rp, "Text" + names + "LevelValue", 310, y + 55, 100, 40, "0", 30, TextAnchor::MiddleLeft, Cream, true);
+    effectCaption = &ui.Label(rp, "TextTitle" + names + "Effect", 170, y, 180, 40, "", 22, TextAnchor::MiddleRight);
+    effectValue = &ui.Label(rp, "Text" + names + "EffectValue", 310, y, 120, 40, "", 30, TextAnchor::MiddleLeft, Cream, true);
+    buy = &ui.MakeButton(rp, buyName, 530, y + 25, 200, 90, "ui_button", std::move(onBuy));
+    buyCaption = &ui.Label(buy->Object(), buyName + "Caption", 530, y + 25, 180, 70, "", 22, TextAnchor::MiddleCenter);
+    priceCaption = &ui.Label(rp, "TextTitle" + names + "Price", 430, y - 70, 160, 40, "", 22, TextAnchor::MiddleRight);
+    priceValue = &ui.Label(rp, "Text" + names + "PriceValue", 560, y - 70, 80, 40, "1", 30, TextAnchor::MiddleLeft, Cream, true);
+    ui.Picture(rp, names + "PriceIcon", 625, y - 70, 30, 30, "red_gem_small");
+  };
+  redGroup(910, u.TextTitleTouchProduction, u.TextTitleTouchProductionLevel, u.TextTouchProductionLevel, u.TextTitleTouchProductionUI,
+           u.TextTouchProduction, u.ButtonIncreaseTouchProduction, "ButtonIncreaseTouchProduction", u.TextTitleIncreaseTouchProduction,
+           u.TextTitleIncreaseTouchProductionPrice, u.TextIncreaseTouchProductionPrice, [&u] { u.ImproveTouchProduction(); }, "TouchProduction");
+  redGroup(610, u.TextTitleMinerProduction, u.TextTitleMinerProductionLevel, u.TextMinerProductionLevel,
+           u.TextTitleMinerContratationProduction, u.TextMinerContratationProduction, u.ButtonIncreaseMinerProduction,
+           "ButtonIncreaseMinerProduction", u.TextTitleIncreaseMinerProduction, u.TextTitleIncreaseMinerProductionPrice,
+           u.TextIncreaseMinerProductionPrice, [&u] { u.ImproveMinerProduction(); }, "MinerProduction");
+  redGroup(310, u.TextTitleMaxMinerContratation, u.TextTitleMaxMinerContratationLevel, u.TextMaxMinerContratationLevel,
+           u.TextTitleMaxMinerContratationProduction, u.TextMaxMinerContratationProduction, u.ButtonIncreaseMaxMinerContratation,
+           "ButtonIncreaseMaxMinerContratation", u.TextTitleIncreaseMaxMinerContratation, u.TextTitleIncreaseMaxMinerContratationPrice,
+           u.TextIncreaseMaxMinerContratationPrice, [&u] { u.ImproveMaxMiners(); }, "MaxMinerContratation");
+  ui.IconButton(rp, "CloseRedGems", 640, 1150, 64, "icon_close", [&u] { u.HiddenPanels(); });
+
+  // Rating invitation.
+  ImageWidget& scorePanel = panel("PanelScore", 520);
+  u.PanelScore = &scorePanel;
+  GameObject& sc = scorePanel.Object();
+  ui.Picture(sc, "ScoreFrame", 360, 680, 660, 520, "ui_row", false);
+  ui.Picture(sc, "ScoreIcon", 360, 860, 72, 72, "icon_achievements");
+  u.TextGooglePlay = &ui.Label(sc, "TextGooglePlay", 360, 700, 580, 220, "", 26, TextAnchor::MiddleCenter);
+  {
+    Button& b = ui.MakeButton(sc, "RatingButton", 360, 520, 300, 90, "ui_button", [&u] { u.OpenGooglePlay(); });
+    u.TextButtonGooglePlay = &ui.Label(b.Object(), "TextButtonGooglePlay", 360, 520, 260, 70, "SCORE", 32, TextAnchor::MiddleCenter);
+  }
+  ui.IconButton(sc, "CloseRating", 640, 890, 64, "icon_close", [&u] { u.CloseScorePanel(); });
+
+  return h;
+}
+
+}  // namespace Content
