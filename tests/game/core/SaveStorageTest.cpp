@@ -1,0 +1,275 @@
+#include "game/core/SaveStorage.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "engine/Error.h"
+#include "engine/nrbf/Writer.h"
+#include "game/core/SaveFormat.h"
+
+namespace Vendrisk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> Fixture(const std::string& name) { return ReadBytes(fs::path(DV_TEST_DATA) / "saves" / name); }
+
+GameData WithMiners(int n) {
+  GameData g;
+  for (int i = 0; i < n; ++i) {
+    GameData::Miner m;
+    m.Id = i;
+    m.PositionX = static_cast<float>(i);
+    g.Miners.Add(m);
+  }
+  g.HiredMiners = n;
+  return g;
+}
+
+class SaveStorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dv-save-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    folder = root / "files";
+  }
+  void TearDown() override {
+    if (mounted) umount(mountPoint.c_str());
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  SaveStorage Storage() {
+    return SaveStorage(folder, [this](const std::string& line) { lines.push_back(line); });
+  }
+  std::vector<fs::path> SetAsideFiles() const {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+      if (e.path().filename().string().rfind("DataGame.data.damaged-", 0) == 0) found.push_back(e.path());
+    }
+    return found;
+  }
+  fs::path SaveFile() const { return folder / "DataGame.data"; }
+  fs::path LegacyFile() const { return folder.string() + ".data"; }
+
+  fs::path root, folder, mountPoint;
+  bool mounted = false;
+  std::vector<std::string> lines;
+};
+
+TEST_F(SaveStorageTest, FirstStartSavesAFreshRecord) {
+  SaveStorage storage = Storage();
+  const GameData g = storage.Load();
+  EXPECT_EQ(SerializeGameData(g), SerializeGameData(GameData()));
+  EXPECT_EQ(ReadBytes(SaveFile()), Fixture("fresh.data"));
+  EXPECT_EQ(storage.SaveCount(), 1);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_FALSE(fs::exists(storage.TempPath()));
+}
+
+TEST_F(SaveStorageTest, LegacyFileAloneIsMovedInAndLeftInPlace) {
+  WriteBytes(LegacyFile(), Fixture("five-miners-other-library.data"));
+  {
+    SaveStorage storage = Storage();
+    const GameData g = storage.Load();
+    EXPECT_EQ(g.Miners.size(), 5u);
+    EXPECT_EQ(g.GoldGems, 1234.5);
+    EXPECT_EQ(storage.SaveCount(), 1);
+  }
+  EXPECT_EQ(ReadBytes(SaveFile()), Fixture("five-miners.data"));  // now under our library name
+  EXPECT_EQ(ReadBytes(LegacyFile()), Fixture("five-miners-other-library.data"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(LegacyFile().string()), std::string::npos);
+
+  // From now on the legacy file is not looked at, even when it is damaged.
+  WriteBytes(LegacyFile(), {1, 2, 3});
+  lines.clear();
+  EXPECT_EQ(Storage().Load().Miners.size(), 5u);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(SetAsideFiles().empty());
+}
+
+TEST_F(SaveStorageTest, SaveFileWinsOverLegacyFile) {
+  WriteBytes(SaveFile(), Fixture("fresh.data"));
+  WriteBytes(LegacyFile(), Fixture("five-miners.data"));
+  SaveStorage storage = Storage();
+  EXPECT_EQ(storage.Load().Miners.size(), 0u);
+  EXPECT_EQ(storage.SaveCount(), 0);
+  EXPECT_EQ(ReadBytes(LegacyFile()), Fixture("five-miners.data"));
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(SaveStorageTest, UnusableFilesAreSetAsideAndAFreshGameStarts) {
+  Engine::Nrbf::Graph other;
+  const uint32_t c = other.AddClass({"Settings", "Other", {"On"}, {Engine::Nrbf::TypeInfo::Of(Engine::Nrbf::PrimitiveType::Boolean)}});
+  const Engine::Nrbf::Value on[] = {Engine::Nrbf::Value::Boolean(true)};
+  other.Root = other.AddObject(c, on);
+  std::mt19937 rng(7);
+  std::vector<uint8_t> noise(700);
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(rng());
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool directory;
+    bool legacy;
+  };
+  const Case cases[] = {
+      {"empty file", {}, false, false},
+      {"random bytes", noise, false, false},
+      {"another record", Engine::Nrbf::Write(other), false, false},
+      {"a directory", {}, true, false},
+      {"damaged legacy file", noise, false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    lines.clear();
+    fs::remove_all(folder);
+    fs::remove_all(LegacyFile());
+    const fs::path target = k.legacy ? LegacyFile() : SaveFile();
+    if (k.directory) {
+      fs::create_directories(target / "inner");
+    } else {
+      WriteBytes(target, k.bytes);
+    }
+    SaveStorage storage = Storage();
+    EXPECT_EQ(SerializeGameData(storage.Load()), SerializeGameData(GameData()));
+    EXPECT_EQ(ReadBytes(SaveFile()), Fixture("fresh.data"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(target.string()), std::string::npos) << lines[0];
+    const std::vector<fs::path> aside = SetAsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(lines[0].find(aside[0].string()), std::string::npos) << lines[0];
+    if (k.directory) {
+      EXPECT_TRUE(fs::is_directory(aside[0] / "inner"));
+    } else {
+      EXPECT_EQ(ReadBytes(aside[0]), k.bytes);
+    }
+  }
+  // A second damaged save in the same second gets a name of its own.
+  WriteBytes(SaveFile(), {0});
+  Storage().Load();
+  EXPECT_EQ(SetAsideFiles().size(), 2u);
+}
+
+TEST_F(SaveStorageTest, SaveCutAtAnyByteIsSetAside) {
+  const std::vector<uint8_t> full = Fixture("five-miners.data");
+  for (std::size_t n = 0; n < full.size(); ++n) {
+    const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
+    WriteBytes(SaveFile(), cut);
+    lines.clear();
+    const GameData g = Storage().Load();
+    ASSERT_EQ(g.Miners.size(), 0u) << "cut at " << n;
+    ASSERT_EQ(lines.size(), 1u) << "cut at " << n;
+    const std::vector<fs::path> aside = SetAsideFiles();
+    ASSERT_EQ(aside.size(), 1u) << "cut at " << n;
+    ASSERT_EQ(ReadBytes(aside[0]), cut) << "cut at " << n;
+    fs::remove(aside[0]);
+  }
+}
+
+TEST_F(SaveStorageTest, BrokenMinerBookkeepingIsRepairedAndLogged) {
+  GameData g = WithMiners(3);
+  g.Miners[1].Id = 5;
+  g.HiredMiners = 7;
+  g.LanguageGame = static_cast<GameData::Language>(9);
+  WriteBytes(SaveFile(), SerializeGameData(g));
+  const GameData loaded = Storage().Load();
+  ASSERT_EQ(loaded.Miners.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(loaded.Miners[i].Id, static_cast<double>(i));
+  EXPECT_EQ(loaded.Miners[1].PositionX, 1.0f);  // records keep their list order
+  EXPECT_EQ(loaded.HiredMiners, 3);
+  EXPECT_EQ(static_cast<int>(loaded.LanguageGame), 9);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("renumbered"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("HiredMiners was 7"), std::string::npos) << lines[1];
+
+  lines.clear();
+  WriteBytes(SaveFile(), SerializeGameData(WithMiners(3)));
+  Storage().Load();
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(SaveStorageTest, FullDiskLeavesThePreviousSaveWhole) {
+  mountPoint = root / "disk";
+  fs::create_directories(mountPoint);
+  if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs here";
+  mounted = true;
+  folder = mountPoint / "data";
+  SaveStorage storage = Storage();
+  const GameData small = WithMiners(2);
+  storage.Save(small);
+  try {
+    storage.Save(WithMiners(3000));  // about 120 KB
+    FAIL() << "a save larger than the disk succeeded";
+  } catch (const Engine::PlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(storage.TempPath().string()), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(storage.TempPath()));
+  EXPECT_EQ(ReadBytes(SaveFile()), SerializeGameData(small));
+  EXPECT_EQ(storage.SaveCount(), 1);
+  EXPECT_EQ(Storage().Load().Miners.size(), 2u);
+}
+
+TEST_F(SaveStorageTest, FileSizeLimitLeavesThePreviousSaveWhole) {
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  SaveStorage storage = Storage();
+  const GameData small = WithMiners(1);
+  storage.Save(small);
+  rlimit tight = old;
+  tight.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  std::string error;
+  try {
+    storage.Save(WithMiners(200));  // about 8 KB
+  } catch (const Engine::PlatformError& e) {
+    error = e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(storage.TempPath()));
+  EXPECT_EQ(ReadBytes(SaveFile()), SerializeGameData(small));
+  EXPECT_EQ(storage.SaveCount(), 1);
+}
+
+TEST_F(SaveStorageTest, FolderThatCannotBeCreated) {
+  WriteBytes(root / "plain", {1});
+  folder = root / "plain" / "files";
+  SaveStorage storage = Storage();
+  try {
+    storage.Save(GameData());
+    FAIL() << "saved below a regular file";
+  } catch (const Engine::PlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot create the data folder " + folder.string()), std::string::npos) << e.what();
+  }
+  // Loading still hands back a record and says why it could not be saved.
+  EXPECT_EQ(storage.Load().Miners.size(), 0u);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Could not save"), std::string::npos) << lines[0];
+  EXPECT_EQ(storage.SaveCount(), 0);
+}
+
+}  // namespace
+}  // namespace Vendrisk
