@@ -1,0 +1,63 @@
+#include "tests/app/GameFixture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "game/core/SaveFormat.h"
+
+namespace App::Testing {
+
+TempFolder::TempFolder() {
+  std::random_device rd;
+  path = std::filesystem::temp_directory_path() /
+         ("dv-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(path);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+GameFixture::GameFixture(Options opts, std::filesystem::path dataFolder) : options(opts) {
+  if (dataFolder.empty()) {
+    owned = std::make_unique<TempFolder>();
+    data = owned->Path() / "data";
+  } else {
+    data = std::move(dataFolder);
+  }
+  Restart();
+}
+
+void GameFixture::Restart() {
+  runner.reset();
+  app.reset();
+  AppOptions o;
+  o.dataFolder = data;
+  o.seed = options.seed;
+  o.mobile = options.mobile;
+  o.culture = options.culture;
+  o.echoLog = false;
+  o.settingsFile = std::filesystem::path(DV_SOURCE_DIR) / "content" / "deepveins.settings.json";
+  app = std::make_unique<GameApp>(o);
+  runner = std::make_unique<ScriptRunner>(*app, options.fps);
+}
+
+void GameFixture::Run(const std::string& lines) {
+  std::istringstream in(lines);
+  std::ostringstream errors;
+  const int rc = runner->Run(in, errors);
+  ASSERT_EQ(rc, 0) << errors.str();
+}
+
+GameData GameFixture::OnDisk() const {
+  std::ifstream in(SaveFile(), std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Vendrisk::DeserializeGameData(bytes);
+}
+
+}  // namespace App::Testing

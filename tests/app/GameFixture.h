@@ -1,0 +1,67 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/lib/GameApp.h"
+#include "app/lib/ScriptRunner.h"
+#include "app/lib/Snapshot.h"
+#include "game/core/GameController.h"
+#include "game/ui/UIController.h"
+
+namespace App::Testing {
+
+/// A fresh temporary data folder, removed at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& Path() const { return path; }
+
+ private:
+  std::filesystem::path path;
+};
+
+/// The real game scene, headless, on its own data folder, driven by script lines.
+class GameFixture {
+ public:
+  struct Options {
+    bool mobile = false;
+    float fps = 60;
+    uint64_t seed = 1;
+    std::string culture = "en-US";
+  };
+  GameFixture() : GameFixture(Options{}) {}
+  explicit GameFixture(Options options, std::filesystem::path dataFolder = {});
+
+  /// Runs script lines (one command a line); a bad line fails the calling test.
+  void Run(const std::string& lines);
+  /// The snapshot of the current state.
+  nlohmann::json Snap() { return Snapshot(*app); }
+  GameData& Data() { return *app->Handles().gameController->GameData; }
+  Vendrisk::UIController& Ui() { return *app->Handles().uiController; }
+  Vendrisk::GameController& Game() { return *app->Handles().gameController; }
+  GameApp& AppRef() { return *app; }
+  const std::filesystem::path& DataFolder() const { return data; }
+  std::filesystem::path SaveFile() const { return data / "DataGame.data"; }
+  /// Saves written so far.
+  int Saves() { return Snap()["saves"].get<int>(); }
+  /// The record as it is on disk now.
+  GameData OnDisk() const;
+  /// Ends this run as a killed process would (no quit step) and starts again on the same folder.
+  void Restart();
+
+ private:
+  std::unique_ptr<TempFolder> owned;
+  std::filesystem::path data;
+  Options options;
+  std::unique_ptr<GameApp> app;
+  std::unique_ptr<ScriptRunner> runner;
+};
+
+}  // namespace App::Testing
