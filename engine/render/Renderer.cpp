@@ -19,7 +19,14 @@ constexpr uint64_t TextKeepFrames = 120;
 constexpr uint64_t EvictEveryFrames = 60;
 constexpr std::string_view ZeroWidthSpace = "\xE2\x80\x8B";
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 Channel(float v) {
+  if (!(v > 0)) return 0;  // also a NaN
+  return v >= 1 ? 255 : static_cast<Uint8>(std::lround(v * 255.0f));
+}
+
+bool Finite(ScreenRect r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+}
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -213,7 +220,12 @@ void Renderer::DrawWorld(const Scene& scene) {
     const float width = static_cast<float>(sprite.image->width) / sprite.pixelsPerUnit * cameraPixels * std::fabs(turn);
     const float height = static_cast<float>(sprite.image->height) / sprite.pixelsPerUnit * cameraPixels;
     const bool mirrored = s->flipX != (turn < 0);
-    const SDL_FRect dst = ToSdl(ScreenRect{centre.x - width / 2, centre.y - height / 2, width, height});
+    const ScreenRect rect{centre.x - width / 2, centre.y - height / 2, width, height};
+    if (!Finite(rect)) {
+      Warn("object '" + object.Name() + "' has no finite position: its sprite is not drawn");
+      continue;
+    }
+    const SDL_FRect dst = ToSdl(rect);
     Tint(texture, s->color);
     SDL_RenderCopyExF(target, texture, nullptr, &dst, -static_cast<double>(euler.z), nullptr,
                       mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -223,6 +235,10 @@ void Renderer::DrawWorld(const Scene& scene) {
 void Renderer::DrawCanvasTree(const GameObject& object) {
   if (!object.ActiveSelf() || object.IsDestroyed()) return;
   const ScreenRect box = WidgetBox(object);
+  if (!Finite(box)) {
+    Warn("widget '" + object.Name() + "' has no finite box: it is not drawn");
+    return;
+  }
   const Button* button = object.GetComponent<Button>();
   const bool disabled = button != nullptr && button->enabled && !button->interactable;
   for (const auto& component : object.Components()) {
@@ -251,7 +267,7 @@ void Renderer::DrawCanvasTree(const GameObject& object) {
 }
 
 void Renderer::DrawImage(const ImageWidget& image, ScreenRect box, Color color) {
-  const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  const float fill = std::isfinite(image.fillAmount) ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 0.0f;
   const bool filled = image.fillMethod != FillMethod::None;
   if (filled && fill <= 0) return;
   SDL_Texture* texture = nullptr;
@@ -318,7 +334,8 @@ void Renderer::DrawSliced(const Sprite& sprite, SDL_Texture* texture, ScreenRect
   // Borders keep the picture's pixel scale against the canvas (an integer factor), smaller
   // only when the box cannot hold two of them.
   const float shortSide = std::min(rect.width, rect.height);
-  int factor = std::max(1, static_cast<int>(std::lround(CanvasReferencePixelsPerUnit / sprite.pixelsPerUnit)));
+  const float scale = sprite.pixelsPerUnit > 0 ? CanvasReferencePixelsPerUnit / sprite.pixelsPerUnit : 1.0f;
+  int factor = std::clamp(static_cast<int>(std::lround(std::min(scale, 64.0f))), 1, 64);
   while (factor > 1 && static_cast<float>(2 * b * factor) > shortSide) --factor;
   const float edge = std::min(static_cast<float>(b * factor), shortSide / 2);
 
@@ -468,7 +485,7 @@ void Renderer::DrawText(std::string_view text, std::string_view family, int size
 }
 
 void Renderer::DrawText(std::string_view text, const TextStyle& style, Color color, ScreenRect rect) {
-  if (text.empty() || rect.width <= 0 || rect.height <= 0) return;
+  if (text.empty() || !Finite(rect) || rect.width <= 0 || rect.height <= 0) return;
   const Layout* layout = LayoutOf(text, style, rect.width, rect.height);
   if (layout == nullptr) return;
   std::vector<LineTexture*> lines;
@@ -530,6 +547,7 @@ void Renderer::DrawText(std::string_view text, const TextStyle& style, Color col
 }
 
 void Renderer::FillRect(ScreenRect rect, Color color) {
+  if (!Finite(rect)) return;
   const SDL_Color c = ToSdl(color);
   const SDL_FRect r = ToSdl(rect);
   SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
@@ -538,6 +556,7 @@ void Renderer::FillRect(ScreenRect rect, Color color) {
 }
 
 void Renderer::DrawSprite(const Sprite& sprite, ScreenRect rect, Color tint) {
+  if (!Finite(rect)) return;
   SDL_Texture* texture = TextureOf(sprite);
   if (texture == nullptr) return;
   if (sprite.border > 0) {

@@ -1,6 +1,7 @@
 #include "engine/sdl/Window.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace Engine {
 
@@ -8,6 +9,16 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
+    return nullptr;
+  }
+  // With no display SDL quietly picks a driver that shows nothing; only an explicit request
+  // for one of those counts.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((driver == "offscreen" || driver == "dummy") && (requested == nullptr || driver != requested)) {
+    error = "no display: neither X11 nor Wayland is reachable (SDL chose the '" + std::string(driver) +
+            "' driver); set DISPLAY or run headless";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

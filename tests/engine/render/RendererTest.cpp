@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "tests/engine/render/RenderFixture.h"
 
@@ -131,6 +132,33 @@ TEST(RendererWorldTest, DamagedPictureIsSkippedWithOneLogLine) {
   int lines = 0;
   for (const std::string& l : f.log.Lines()) lines += l.find("damaged picture") != std::string::npos ? 1 : 0;
   EXPECT_EQ(lines, 2) << "one line per sprite, not per frame";  // two distinct sprites
+}
+
+TEST(RendererWorldTest, NumbersThatAreNotNumbersDrawNothingAndSaySo) {
+  RenderFixture f;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  GameObject& lost = f.scene->CreateObject("lost");
+  lost.SetPosition({nan, 0, 0});
+  lost.AddComponent<SpriteRenderer>().sprite = f.MakeSprite(Solid(10, 10, RedPx), 10);
+  GameObject& flat = f.scene->CreateObject("flat");
+  flat.AddComponent<SpriteRenderer>().sprite = f.MakeSprite(Solid(10, 10, RedPx), 0);
+  GameObject& canvas = f.MakeCanvas();
+  f.MakeWidget(canvas, {inf, 100}, {10, 10}).AddComponent<ImageWidget>();
+  auto& bar = f.MakeWidget(canvas, {100, 100}, {50, 50}).AddComponent<ImageWidget>();
+  bar.fillMethod = FillMethod::Vertical;
+  bar.fillAmount = nan;
+  auto& grey = f.MakeWidget(canvas, {300, 300}, {50, 50}).AddComponent<ImageWidget>();
+  grey.color = {nan, 1, 1, 1};
+  f.MakeWidget(canvas, {500, 500}, {50, 50}).AddComponent<ImageWidget>().sprite = f.MakeSprite(Solid(6, 6, RedPx), 0, 2);
+  const Image shot = f.Render();
+  const auto ink = InkOf(shot, Bg);
+  EXPECT_EQ(At(shot, 300, 300), Rgba(0, 255, 255)) << "a channel that is not a number counts as 0";
+  EXPECT_EQ(At(shot, 500, 500), RedPx) << "the nine-slice panel still draws";
+  EXPECT_EQ(ink.count, 50 * 50 * 2);
+  int lines = 0;
+  for (const std::string& l : f.log.Lines()) lines += l.find("render:") == 0 ? 1 : 0;
+  EXPECT_EQ(lines, 3) << "the lost object, the flat sprite, the widget out of reach";
 }
 
 TEST(RendererCanvasTest, ImageWidgetsFillTheirBoxesOverTheWorld) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/sdl/Window.h"
 
 namespace Engine {
@@ -63,6 +68,22 @@ TEST_F(WindowTest, LeftPressBecomesALogicalClickFromTheBottom) {
   EXPECT_NEAR(clicks[0].y, 960, 1);
 }
 
+TEST_F(WindowTest, PressOnTheLetterboxBarsIsNoClick) {
+  ASSERT_TRUE(window) << error;
+  // 900 x 800 shows the screen 500 pixels wide, centred: bars of 200 pixels either side.
+  SDL_SetWindowSize(SDL_RenderGetWindow(window->Renderer()), 900, 800);
+  window->Pump(input, clicks);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 100, 400);
+  window->Pump(input, clicks);
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_FALSE(input.mouseButtonDown);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 450, 200);
+  window->Pump(input, clicks);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_NEAR(clicks[0].x, 360, 1);
+  EXPECT_NEAR(clicks[0].y, 960, 1);
+}
+
 TEST_F(WindowTest, FingersBecomeTouchesThroughTheirPhases) {
   ASSERT_TRUE(window) << error;
   PushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.75f);
@@ -102,6 +123,20 @@ TEST(WindowNoDisplayTest, FailsWithAReason) {
   EXPECT_EQ(Window::Open(WindowSettings{}, error), nullptr);
   EXPECT_EQ(error.rfind("no display: ", 0), 0u) << error;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+}
+
+TEST(WindowNoDisplayTest, InvisibleDriverChosenBySdlIsNoDisplay) {
+  // Without a display SDL falls back to a driver that shows nothing: that is no window.
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  std::string error;
+  EXPECT_EQ(Window::Open(WindowSettings{}, error), nullptr);
+  EXPECT_EQ(error.rfind("no display: ", 0), 0u) << error;
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 }  // namespace
