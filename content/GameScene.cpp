@@ -379,7 +379,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   auto value = [&](int k, const std::string& name, float x, float w) -> Text* {
     return &ui.Label(rows, name, x, rowY[k] - 18, w, 34, "", 26, TextAnchor::MiddleLeft, Cream, true);
   };
-  auto gemIcon = [&](int k, const std::string& name) -> ImageWidget* { return &ui.Picture(rows, name, 535, rowY[k] - 18, 26, 26, "gold_gem"); };
+  auto gemIcon = [&](int k, const std::string& name) -> ImageWidget* { return &ui.Picture(rows, name, 545, rowY[k] - 18, 26, 26, "gold_gem"); };
 
   // Improve touch.
   rowFrame(0, "RowTouch");
@@ -387,7 +387,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   u.TextTitleLevelTouch = caption(0, rows, "TextTitleLevelTouch", 80);
   u.TextLevelTouch = value(0, "TextLevelTouch", 185, 100);
   u.TextTitlePriceTouch = caption(0, rows, "TextTitlePriceTouch", 290);
-  u.TextPriceTouch = value(0, "TextPriceTouch", 425, 180);
+  u.TextPriceTouch = value(0, "TextPriceTouch", 440, 180);
   gemIcon(0, "ImageGoldGemTouch");
   u.ButtonImproveTouch = &buyButton(0, "ButtonImproveTouch", [&u] { u.ImproveTouch(); });
   // Hire miner.
@@ -397,7 +397,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   u.TextNumberMiners = value(1, "TextNumberMiners", 185, 100);
   u.TextTitlePriceContratationMiner = &ui.Label(rows, "TextTitlePriceContratationMiner", 290, rowY[1] - 18, 100, 30, "", 18);
   u.TextTitlePriceContratationMinerUI = caption(1, u.TextTitlePriceContratationMiner->Object(), "TextTitlePriceContratationMinerUI", 290);
-  u.TextPriceContratationMiner = value(1, "TextPriceContratationMiner", 425, 180);
+  u.TextPriceContratationMiner = value(1, "TextPriceContratationMiner", 440, 180);
   u.ImageGoldGemContratationMiner = gemIcon(1, "ImageGoldGemContratationMiner");
   u.ButtonContratationMiner = &buyButton(1, "ButtonContratationMiner", [&u] { u.HireMiner(); });
   // Walking speed.
@@ -407,7 +407,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   u.TextLevelSpeed = value(2, "TextLevelSpeed", 185, 100);
   u.TextTitlePriceLevelSpeed = &ui.Label(rows, "TextTitlePriceLevelSpeed", 290, rowY[2] - 18, 100, 30, "", 18);
   u.TextTitlePriceLevelSpeedUI = caption(2, u.TextTitlePriceLevelSpeed->Object(), "TextTitlePriceLevelSpeedUI", 290);
-  u.TextPriceLevelSpeed = value(2, "TextPriceLevelSpeed", 425, 180);
+  u.TextPriceLevelSpeed = value(2, "TextPriceLevelSpeed", 440, 180);
   u.ImageGoldGemWalkMiner = gemIcon(2, "ImageGoldGemWalkMiner");
   u.ButtonMinerSpeed = &buyButton(2, "ButtonMinerSpeed", [&u] { u.ImproveSpeedWalkMiner(); });
   // Gold gain.
@@ -416,7 +416,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   u.TextTitleLevelGoldGain = caption(3, rows, "TextTitleLevelGoldGain", 80);
   u.TextLevelGoldGain = value(3, "TextLevelGoldGain", 185, 100);
   u.TextTitlePriceLevelGoldGain = caption(3, rows, "TextTitlePriceLevelGoldGain", 290);
-  u.TextPriceLevelGoldGain = value(3, "TextPriceLevelGoldGain", 425, 180);
+  u.TextPriceLevelGoldGain = value(3, "TextPriceLevelGoldGain", 440, 180);
   gemIcon(3, "ImageGoldGemGoldGain");
   u.ButtonMinerGoldChain = &buyButton(3, "ButtonMinerGoldChain", [&u] { u.ImproveMinerGoldGain(); });
   // Mining speed.
@@ -426,7 +426,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   u.TextLevelMiningSpeed = value(4, "TextLevelMiningSpeed", 185, 100);
   u.TextTitlePriceLevelMiningSpeed = &ui.Label(rows, "TextTitlePriceLevelMiningSpeed", 290, rowY[4] - 18, 100, 30, "", 18);
   u.TextTitlePriceLevelMiningSpeedUI = caption(4, u.TextTitlePriceLevelMiningSpeed->Object(), "TextTitlePriceLevelMiningSpeedUI", 290);
-  u.TextPriceLevelMiningSpeed = value(4, "TextPriceLevelMiningSpeed", 425, 180);
+  u.TextPriceLevelMiningSpeed = value(4, "TextPriceLevelMiningSpeed", 440, 180);
   u.ImageGoldGemMiningMiner = gemIcon(4, "ImageGoldGemMiningMiner");
   u.ButtonMiningSpeed = &buyButton(4, "ButtonMiningSpeed", [&u] { u.ImproveMinerSpeedMining(); });
 
@@ -485,9 +485,9 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   u.PanelRedGems = &redPanel;
   GameObject& rp = redPanel.Object();
   ui.Picture(rp, "RedGemsFrame", 360, 680, 660, 1000, "ui_row", false);
-  u.TextTitleRedGemAvailable = &ui.Label(rp, "TextTitleRedGemAvailable", 320, 1120, 460, 50, "", 26, TextAnchor::MiddleRight, Gold);
-  u.TextRedGemAvailable = &ui.Label(rp, "TextRedGemAvailable", 600, 1120, 90, 50, "0", 34, TextAnchor::MiddleLeft, Cream, true);
-  ui.Picture(rp, "RedGemAvailableIcon", 665, 1120, 36, 36, "red_gem_small");
+  u.TextTitleRedGemAvailable = &ui.Label(rp, "TextTitleRedGemAvailable", 290, 1095, 420, 50, "", 26, TextAnchor::MiddleRight, Gold);
+  u.TextRedGemAvailable = &ui.Label(rp, "TextRedGemAvailable", 555, 1095, 70, 50, "0", 34, TextAnchor::MiddleLeft, Cream, true);
+  ui.Picture(rp, "RedGemAvailableIcon", 505, 1095, 34, 34, "red_gem_small");
   struct RedGroup {
     float y;
     const char* prefix;
@@ -497,10 +497,10 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
                       std::function<void()> onBuy, const std::string& names) {
     ui.Picture(rp, names + "Back", 360, y, 620, 290, "ui_row", false);
     titleField = &ui.Label(rp, "TextTitle" + names, 360, y + 110, 580, 44, "", 24, TextAnchor::MiddleCenter, Gold);
-    levelCaption = &ui.Label(rp, "TextTitle" + names + "Level", 170, y + 55, 180, 40, "", 22, TextAnchor::MiddleRight);
-    levelValue = &ui.Label(rp, "Text" + names + "LevelValue", 310, y + 55, 100, 40, "0", 30, TextAnchor::MiddleLeft, Cream, true);
-    effectCaption = &ui.Label(rp, "TextTitle" + names + "Effect", 170, y, 180, 40, "", 22, TextAnchor::MiddleRight);
-    effectValue = &ui.Label(rp, "Text" + names + "EffectValue", 310, y, 120, 40, "", 30, TextAnchor::MiddleLeft, Cream, true);
+    levelCaption = &ui.Label(rp, "TextTitle" + names + "Level", 170, y + 45, 200, 40, "", 22, TextAnchor::MiddleRight);
+    levelValue = &ui.Label(rp, "Text" + names + "LevelValue", 345, y + 45, 120, 40, "0", 30, TextAnchor::MiddleLeft, Cream, true);
+    effectCaption = &ui.Label(rp, "TextTitle" + names + "Effect", 170, y - 10, 200, 40, "", 22, TextAnchor::MiddleRight);
+    effectValue = &ui.Label(rp, "Text" + names + "EffectValue", 345, y - 10, 120, 40, "", 30, TextAnchor::MiddleLeft, Cream, true);
     buy = &ui.MakeButton(rp, buyName, 530, y + 25, 200, 90, "ui_button", std::move(onBuy));
     buyCaption = &ui.Label(buy->Object(), buyName + "Caption", 530, y + 25, 180, 70, "", 22, TextAnchor::MiddleCenter);
     priceCaption = &ui.Label(rp, "TextTitle" + names + "Price", 430, y - 70, 160, 40, "", 22, TextAnchor::MiddleRight);
