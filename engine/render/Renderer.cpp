@@ -217,8 +217,12 @@ void Renderer::DrawWorld(const Scene& scene) {
     const Vec3 euler = object.EulerAngles();
     // A turn about the vertical axis shows as a horizontal squash, mirrored past a quarter turn.
     const float turn = std::cos(euler.y * std::numbers::pi_v<float> / 180.0f);
-    const float width = static_cast<float>(sprite.image->width) / sprite.pixelsPerUnit * cameraPixels * std::fabs(turn);
-    const float height = static_cast<float>(sprite.image->height) / sprite.pixelsPerUnit * cameraPixels;
+    // The sprite's own size, unless the renderer asks for another one (a stretched backdrop).
+    const bool sized = s->drawSize.x > 0 && s->drawSize.y > 0;
+    const float worldWidth = sized ? s->drawSize.x : static_cast<float>(sprite.image->width) / sprite.pixelsPerUnit;
+    const float worldHeight = sized ? s->drawSize.y : static_cast<float>(sprite.image->height) / sprite.pixelsPerUnit;
+    const float width = worldWidth * cameraPixels * std::fabs(turn);
+    const float height = worldHeight * cameraPixels;
     const bool mirrored = s->flipX != (turn < 0);
     const ScreenRect rect{centre.x - width / 2, centre.y - height / 2, width, height};
     if (!Finite(rect)) {
