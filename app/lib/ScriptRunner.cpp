@@ -209,11 +209,11 @@ void ScriptRunner::RunLine(const std::string& rawLine) {
     if (!screenshot || !screenshot(app, w[1])) throw std::invalid_argument("cannot write the screenshot '" + w[1] + "'");
   } else if (cmd == "report") {
     const GameData& g = *app.Handles().gameController->GameData;
-    char line[256];
-    std::snprintf(line, sizeof line, "t=%6.1fs  gold %.0f  earned %.0f  taps %.0f  miners %zu  touch level %.0f  red gems %.0f  ascensions %.0f",
+    char summary[256];
+    std::snprintf(summary, sizeof summary, "t=%6.1fs  gold %.0f  earned %.0f  taps %.0f  miners %zu  touch level %.0f  red gems %.0f  ascensions %.0f",
                   app.PlayTime(), g.GoldGems, g.GoldGemsTotal, g.TouchNumber, g.Miners.size(), g.TapLevel, g.RedGems,
                   g.RedGemNumberRestart);
-    std::printf("%s\n", line);
+    std::printf("%s\n", summary);
     std::fflush(stdout);
   } else if (cmd == "echo") {
     std::printf("%s\n", line.size() > 5 ? line.substr(5).c_str() : "");
