@@ -1,6 +1,7 @@
 #include "engine/nrbf/Writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,14 @@ class Emitter {
       for (const std::string& n : c.MemberNames) guess += n.size() + 8;
     }
     buf.resize(guess);
+    data = buf.data();
+    size = buf.size();
+    for (const ClassInfo& c : graph.Classes) {
+      std::vector<uint8_t> codes;
+      codes.reserve(c.MemberTypes.size());
+      for (const TypeInfo& t : c.MemberTypes) codes.push_back(t.Binary == BinaryType::Primitive ? SizeCode(t.Primitive) : RecordValueCode);
+      memberCodes.push_back(std::move(codes));
+    }
     ids.assign(graph.Nodes.size(), 0);
     metadataOfClass.assign(graph.Classes.size(), 0);
   }
@@ -45,6 +54,8 @@ class Emitter {
  private:
   const Graph& graph;
   std::vector<uint8_t>& buf;
+  uint8_t* data = nullptr;
+  std::size_t size = 0;
   std::size_t len = 0;
   std::vector<int32_t> ids;              // stream id per node, 0 until met
   std::vector<int32_t> metadataOfClass;  // id of the record carrying each class's members, 0 until written
@@ -60,18 +71,56 @@ class Emitter {
   std::vector<WrittenLibrary> libraries;
   std::vector<uint32_t> queue;
   int32_t next = 0;
+  // Per class, per member: how its value is written (fixed byte count, boolean, other primitive, record).
+  std::vector<std::vector<uint8_t>> memberCodes;
+  static constexpr uint8_t RecordValueCode = 0;
+  static constexpr uint8_t BooleanCode = 0x81;
+  static constexpr uint8_t VariableCode = 0xFF;
+
+  static uint8_t SizeCode(PrimitiveType t) {
+    switch (t) {
+      case PrimitiveType::Boolean: return BooleanCode;
+      case PrimitiveType::Byte:
+      case PrimitiveType::SByte: return 1;
+      case PrimitiveType::Int16:
+      case PrimitiveType::UInt16: return 2;
+      case PrimitiveType::Int32:
+      case PrimitiveType::UInt32:
+      case PrimitiveType::Single: return 4;
+      case PrimitiveType::Int64:
+      case PrimitiveType::UInt64:
+      case PrimitiveType::Double:
+      case PrimitiveType::TimeSpan:
+      case PrimitiveType::DateTime: return 8;
+      default: return VariableCode;
+    }
+  }
+  [[noreturn]] static void Mismatch(PrimitiveType type) {
+    throw std::invalid_argument("value does not match its primitive type " + std::to_string(static_cast<int>(type)));
+  }
 
   uint8_t* Room(std::size_t n) {
-    if (len + n > buf.size()) buf.resize(std::max(buf.size() * 2, len + n));
-    uint8_t* p = buf.data() + len;
+    if (len + n > size) Grow(n);
+    uint8_t* p = data + len;
     len += n;
     return p;
   }
+  void Grow(std::size_t n) {
+    buf.resize(std::max(buf.size() * 2, len + n + 16));
+    data = buf.data();
+    size = buf.size();
+  }
   void Byte(uint8_t b) { *Room(1) = b; }
   void Byte(RecordType t) { Byte(static_cast<uint8_t>(t)); }
-  void Bytes(uint64_t bits, int n) {
-    uint8_t* p = Room(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
+  // The low `n` bytes of `bits`, little-endian. Stores eight and keeps `n`: the rest is overwritten.
+  void Bytes(uint64_t bits, std::size_t n) {
+    if (len + 8 > size) Grow(8);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(data + len, &bits, 8);
+    } else {
+      for (int i = 0; i < 8; ++i) data[len + static_cast<std::size_t>(i)] = static_cast<uint8_t>(bits >> (8 * i));
+    }
+    len += n;
   }
   void Int32(int32_t v) { Bytes(static_cast<uint32_t>(v), 4); }
   void String(std::string_view s) {
@@ -86,10 +135,7 @@ class Emitter {
   }
 
   void Primitive(PrimitiveType type, const Value& v) {
-    if (v.Is != Value::Kind::Primitive || v.Type != type) {
-      throw std::invalid_argument("value does not match its primitive type " +
-                                  std::to_string(static_cast<int>(type)));
-    }
+    if (v.Is != Value::Kind::Primitive || v.Type != type) Mismatch(type);
     switch (type) {
       case PrimitiveType::Boolean: Byte(static_cast<uint8_t>(v.Bits != 0 ? 1 : 0)); return;
       case PrimitiveType::Byte:
@@ -216,13 +262,22 @@ class Emitter {
       for (const TypeInfo& t : info.MemberTypes) TypeExtra(t);
       if (!info.Library.empty()) Int32(LibraryIdOf(info.Library));
     }
+    const uint8_t* codes = memberCodes[node.Info].data();
     for (uint32_t i = 0; i < node.Count; ++i) {
       const Value& v = graph.Values[node.First + i];
-      const TypeInfo& t = info.MemberTypes[i];
-      if (t.Binary == BinaryType::Primitive) {
-        Primitive(t.Primitive, v);
-      } else {
+      const uint8_t code = codes[i];
+      if (code == RecordValueCode) {
         RecordValue(v, depth);
+        continue;
+      }
+      const PrimitiveType want = info.MemberTypes[i].Primitive;
+      if (v.Is != Value::Kind::Primitive || v.Type != want) Mismatch(want);
+      if (code == BooleanCode) {
+        Bytes(v.Bits != 0 ? 1 : 0, 1);
+      } else if (code == VariableCode) {
+        Primitive(want, v);
+      } else {
+        Bytes(v.Bits, code);
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <variant>
 
@@ -169,6 +170,13 @@ ClassInfo MinerClassInfo(const std::string& library) {
   return info;
 }
 
+std::string ListClassName(const std::string& library) {
+  std::string name;
+  name.reserve(ListClassPrefix.size() + library.size() + 4);
+  name.append(ListClassPrefix).append(", ").append(library).append("]]");
+  return name;
+}
+
 // The class node that `v` refers to, or nullptr when it is null or not a class object.
 const Node* ClassNode(const Graph& g, const Value* v) {
   if (v == nullptr || v->Is != Value::Kind::Object || v->Node >= g.Nodes.size()) return nullptr;
@@ -229,7 +237,7 @@ void ReadMiners(const Graph& g, const Value* member, GameData& game) {
 
 Graph GameDataToGraph(const GameData& game) {
   const std::string library(SaveLibraryName);
-  const std::string listClass = std::string(ListClassPrefix) + ", " + library + "]]";
+  const std::string listClass = ListClassName(library);
   const std::size_t count = game.Miners.size();
   const std::size_t capacity = std::max<std::size_t>(count, static_cast<std::size_t>(std::max(0, game.Miners.Capacity())));
 
@@ -270,8 +278,129 @@ Graph GameDataToGraph(const GameData& game) {
   return g;
 }
 
+namespace {
+
+// Writes the save stream straight from the record, in the records and ids that the generic
+// writer gives GameDataToGraph(game) (root 1, library 2, language -3, list 4, array 5, miners
+// 6, 7, ...), without building the graph: a save happens after nearly every step.
+class DirectWriter {
+ public:
+  explicit DirectWriter(std::vector<uint8_t>& o) : out(o) { out.clear(); }
+
+  void Run(const GameData& game) {
+    const std::string library(SaveLibraryName);
+    const std::string listClass = ListClassName(library);
+    const std::size_t count = game.Miners.size();
+    const std::size_t capacity = std::max<std::size_t>(count, static_cast<std::size_t>(std::max(0, game.Miners.Capacity())));
+    out.resize(4096 + capacity * 5 + count * 40);
+
+    Byte(0); Int32(1); Int32(-1); Int32(1); Int32(0);
+    Byte(12); Int32(2); String(library);
+    ClassRecord(5, 1, RecordClassInfo(library, listClass));
+    for (std::size_t i = 0; i < RecordFields.size(); ++i) {
+      const RecordField& f = RecordFields[i];
+      if (f.Kind == Special::Language) {
+        ClassRecord(5, -3, {std::string(LanguageClass), library, {"value__"}, {TypeInfo::Of(PrimitiveType::Int32)}});
+        Int32(static_cast<int32_t>(game.LanguageGame));
+      } else if (f.Kind == Special::Miners) {
+        Byte(9); Int32(4);
+      } else {
+        Put(Get(game, f.Member), TypeOf<GameData>(f.Member));
+      }
+    }
+    ClassRecord(4, 4, {listClass, {}, {"_items", "_size", "_version"},
+                       {TypeInfo::OfClass(std::string(MinerClass) + "[]", library), TypeInfo::Of(PrimitiveType::Int32),
+                        TypeInfo::Of(PrimitiveType::Int32)}});
+    Byte(9); Int32(5); Int32(static_cast<int32_t>(count)); Int32(game.Miners.Version());
+    Byte(7); Int32(5); Byte(0); Int32(1); Int32(static_cast<int32_t>(capacity)); Byte(4);
+    String(MinerClass); Int32(2);
+    for (std::size_t i = 0; i < count; ++i) {
+      Byte(9);
+      Int32(static_cast<int32_t>(6 + i));
+    }
+    const std::size_t nulls = capacity - count;
+    if (nulls == 1) {
+      Byte(10);
+    } else if (nulls > 1 && nulls < 256) {
+      Byte(13); Byte(static_cast<uint8_t>(nulls));
+    } else if (nulls >= 256) {
+      Byte(14); Int32(static_cast<int32_t>(nulls));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto id = static_cast<int32_t>(6 + i);
+      if (i == 0) {
+        ClassRecord(5, id, MinerClassInfo(library));
+      } else {
+        Byte(1); Int32(id); Int32(6);
+      }
+      const GameData::Miner& m = game.Miners[i];
+      Double(m.Id); Flag(m.Walking); Flag(m.Mining); Flag(m.WalkingWithGold);
+      Single(m.PositionX); Single(m.PositionY); Single(m.PositionZ);
+      Flag(m.Left); Flag(m.Right); Single(m.TimeMining);
+    }
+    Byte(11);
+    out.resize(len);
+  }
+
+ private:
+  std::vector<uint8_t>& out;
+
+  std::size_t len = 0;
+
+  // Room for `n` more bytes; the buffer is cut to length at the end.
+  uint8_t* Room(std::size_t n) {
+    if (len + n > out.size()) out.resize(std::max(out.size() * 2, len + n + 64));
+    uint8_t* p = out.data() + len;
+    len += n;
+    return p;
+  }
+  void Byte(int b) { *Room(1) = static_cast<uint8_t>(b); }
+  void Flag(bool b) { *Room(1) = b ? 1 : 0; }
+  void Le(uint64_t bits, int n) {
+    uint8_t* p = Room(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
+  }
+  void Int32(int32_t v) { Le(static_cast<uint32_t>(v), 4); }
+  void Single(float v) { Le(std::bit_cast<uint32_t>(v), 4); }
+  void Double(double v) { Le(std::bit_cast<uint64_t>(v), 8); }
+  void String(std::string_view s) {
+    auto n = static_cast<uint32_t>(s.size());
+    do {
+      const auto b = static_cast<uint8_t>(n & 0x7F);
+      n >>= 7;
+      Byte(static_cast<uint8_t>(n != 0 ? (b | 0x80) : b));
+    } while (n != 0);
+    if (!s.empty()) std::memcpy(Room(s.size()), s.data(), s.size());
+  }
+  void Put(const Value& v, PrimitiveType t) {
+    switch (t) {
+      case PrimitiveType::Boolean: Flag(v.AsBoolean()); break;
+      case PrimitiveType::Double: Le(v.Bits, 8); break;
+      default: Le(v.Bits, 4); break;
+    }
+  }
+  // A class record with members and types (5: in the game library, id 2; 4: a system class).
+  void ClassRecord(uint8_t type, int32_t id, const ClassInfo& info) {
+    Byte(type); Int32(id); String(info.Name); Int32(static_cast<int32_t>(info.MemberNames.size()));
+    for (const std::string& n : info.MemberNames) String(n);
+    for (const TypeInfo& t : info.MemberTypes) Byte(static_cast<uint8_t>(t.Binary));
+    for (const TypeInfo& t : info.MemberTypes) {
+      if (t.Binary == Engine::Nrbf::BinaryType::Primitive) Byte(static_cast<uint8_t>(t.Primitive));
+      if (t.Binary == Engine::Nrbf::BinaryType::SystemClass) String(t.ClassName);
+      if (t.Binary == Engine::Nrbf::BinaryType::Class) {
+        String(t.ClassName);
+        Int32(2);
+      }
+    }
+    if (type == 5) Int32(2);
+  }
+};
+
+}  // namespace
+
 void SerializeGameData(const GameData& game, std::vector<uint8_t>& out) {
-  Engine::Nrbf::Write(GameDataToGraph(game), out);
+  DirectWriter writer(out);
+  writer.Run(game);
 }
 
 std::vector<uint8_t> SerializeGameData(const GameData& game) {

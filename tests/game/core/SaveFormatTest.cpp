@@ -107,10 +107,12 @@ TEST(SaveFormat, WritesTheStreamRecordByRecord) {
     int32_t capacity;  // -1: as grown by Add
   };
   for (const Case& c : {Case{"fresh", 0, -1}, Case{"five: array of 8, 3 nulls", 5, -1}, Case{"full array", 4, -1},
-                        Case{"one null", 7, -1}, Case{"995 nulls", 5, 1000}}) {
+                        Case{"one null", 7, -1}, Case{"995 nulls", 5, 1000}, Case{"thousand miners", 1000, -1}}) {
     GameData g = c.name == std::string("fresh") ? GameData() : Sample(c.miners);
     if (c.capacity >= 0) g.Miners.Restore(g.Miners.Items(), c.capacity, g.Miners.Version());
     EXPECT_EQ(SerializeGameData(g), HandStream(g)) << c.name;
+    // The direct writer and the generic writer over the record's graph agree.
+    EXPECT_EQ(Engine::Nrbf::Write(GameDataToGraph(g)), HandStream(g)) << c.name;
   }
 }
 
