@@ -1,0 +1,255 @@
+// The five gold-upgrade rows, driven through their buttons on the real scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/services/KorvathIds.h"
+#include "tests/app/GameFixture.h"
+
+namespace {
+
+using App::Testing::GameFixture;
+using nlohmann::json;
+
+std::string Text(const json& s, const std::string& widget) { return s["widgets"][widget]["text"].get<std::string>(); }
+bool Active(const json& s, const std::string& widget) { return s["widgets"][widget]["active"].get<bool>(); }
+bool Interactable(const json& s, const std::string& widget) { return s["widgets"][widget]["interactable"].get<bool>(); }
+
+std::vector<std::string> ProgressIds(const json& s) {
+  std::vector<std::string> ids;
+  for (const auto& r : s["games"]["progressReports"]) ids.push_back(r["id"].get<std::string>());
+  return ids;
+}
+
+/// One level upgrade: its button, record field, row widgets and the first four prices.
+struct LevelRow {
+  const char* button;
+  const char* field;
+  double GameData::*level;
+  const char* valueWidget;
+  const char* priceWidget;
+  std::vector<double> prices;
+  std::vector<const char*> priceTexts;
+};
+
+const std::vector<LevelRow>& LevelRows() {
+  static const std::vector<LevelRow> rows = {
+      {"ButtonImproveTouch", "TapLevel", &GameData::TapLevel, "TextLevelTouch", "TextPriceTouch", {10, 60, 120, 180},
+       {"10.00", "60.00", "120.00", "180.00", "240.00"}},
+      {"ButtonMinerSpeed", "SpeedLevelMinerWalk", &GameData::SpeedLevelMinerWalk, "TextLevelSpeed", "TextPriceLevelSpeed",
+       {10, 20, 40, 60}, {"10.00", "20.00", "40.00", "60.00", "80.00"}},
+      {"ButtonMinerGoldChain", "LevelMinerGoldGain", &GameData::LevelMinerGoldGain, "TextLevelGoldGain", "TextPriceLevelGoldGain",
+       {100, 300, 600, 900}, {"100.00", "300.00", "600.00", "900.00", "1,200.00"}},
+      {"ButtonMiningSpeed", "SpeedLevelMinerMining", &GameData::SpeedLevelMinerMining, "TextLevelMiningSpeed",
+       "TextPriceLevelMiningSpeed", {10, 20, 40, 60}, {"10.00", "20.00", "40.00", "60.00", "80.00"}},
+  };
+  return rows;
+}
+
+TEST(GoldUpgradesTest, FreshGameShowsEveryRowAtItsStart) {
+  GameFixture f;
+  f.Run("frames 1");
+  const json s = f.Snap();
+  const std::pair<const char*, const char*> texts[] = {
+      {"TextLevelTouch", "1"},       {"TextPriceTouch", "10.00"},          {"TextNumberMiners", "0"},
+      {"TextPriceContratationMiner", "50.00"}, {"TextLevelSpeed", "1"},    {"TextPriceLevelSpeed", "10.00"},
+      {"TextLevelGoldGain", "1"},    {"TextPriceLevelGoldGain", "100.00"}, {"TextLevelMiningSpeed", "1"},
+      {"TextPriceLevelMiningSpeed", "10.00"}, {"TextGoldGems", "0.00"}};
+  for (const auto& [widget, text] : texts) EXPECT_EQ(Text(s, widget), text) << widget;
+  for (const char* group : {"TextTitlePriceContratationMiner", "ImageGoldGemContratationMiner", "TextTitlePriceLevelSpeed",
+                            "ImageGoldGemWalkMiner", "TextTitlePriceLevelMiningSpeed", "ImageGoldGemMiningMiner"}) {
+    EXPECT_TRUE(Active(s, group)) << group;
+  }
+  for (const char* b : {"ButtonImproveTouch", "ButtonContratationMiner", "ButtonMinerSpeed", "ButtonMinerGoldChain", "ButtonMiningSpeed"}) {
+    EXPECT_TRUE(Active(s, b)) << b;
+    EXPECT_FALSE(Interactable(s, b)) << b << " with no gold";
+  }
+}
+
+// Each purchase paid with exactly its price: the balance drops to 0, the level rises by one, the
+// row shows the next price, the counter is reported, and all of it is on disk at once.
+TEST(GoldUpgradesTest, ExactPriceBuysEachLevelAndTheRowShowsTheNextPrice) {
+  for (const LevelRow& row : LevelRows()) {
+    SCOPED_TRACE(row.button);
+    GameFixture f;
+    // Over the first improvement threshold less four, so every purchase here is reported.
+    f.Run("set ImprovementsTotal 999996\nseconds 1");
+    for (std::size_t i = 0; i < row.prices.size(); ++i) {
+      SCOPED_TRACE("purchase " + std::to_string(i + 1));
+      f.Run("set GoldGems " + std::to_string(row.prices[i]) + "\nframes 1");
+      EXPECT_TRUE(Interactable(f.Snap(), row.button)) << "a price equal to the balance is affordable";
+      const int saves = f.Saves();
+      f.Run(std::string("press ") + row.button);
+      const json s = f.Snap();
+      EXPECT_EQ(f.Data().GoldGems, 0);
+      EXPECT_EQ(f.Data().*row.level, static_cast<double>(i + 2));
+      EXPECT_EQ(Text(s, row.valueWidget), std::to_string(i + 2));
+      EXPECT_EQ(Text(s, row.priceWidget), row.priceTexts[i + 1]);
+      EXPECT_EQ(Text(s, "TextGoldGems"), "0.00");
+      EXPECT_EQ(f.Data().ImprovementsTotal, 999997 + static_cast<double>(i));
+      EXPECT_GT(f.Saves(), saves);
+      const GameData disk = f.OnDisk();
+      EXPECT_EQ(disk.*row.level, static_cast<double>(i + 2));
+      EXPECT_EQ(disk.GoldGems, 0);
+      EXPECT_EQ(disk.ImprovementsTotal, f.Data().ImprovementsTotal);
+      EXPECT_FALSE(Interactable(s, row.button)) << "checked again in the frame of the purchase";
+    }
+    // Only the fourth purchase reached a million improvements: one report, level 1.
+    const KorvathIds ids;
+    EXPECT_EQ(ProgressIds(f.Snap()), std::vector<std::string>{ids.achievement_improving_im_the_best__level_1});
+  }
+}
+
+TEST(GoldUpgradesTest, OneGemShortChangesNothingSavesNothingReportsNothing) {
+  for (const LevelRow& row : LevelRows()) {
+    SCOPED_TRACE(row.button);
+    GameFixture f;
+    f.Run(std::string("set ImprovementsTotal 5000000\nset ") + row.field + " 3\nseconds 1");
+    const double price = row.prices[2];
+    f.Run("set GoldGems " + std::to_string(price - 1) + "\nframes 1");
+    EXPECT_FALSE(Interactable(f.Snap(), row.button));
+    const json before = f.Snap();
+    f.Run(std::string("press ") + row.button);
+    const std::string name = row.button;
+    if (name == "ButtonImproveTouch") f.Ui().ImproveTouch();
+    if (name == "ButtonMinerSpeed") f.Ui().ImproveSpeedWalkMiner();
+    if (name == "ButtonMinerGoldChain") f.Ui().ImproveMinerGoldGain();
+    if (name == "ButtonMiningSpeed") f.Ui().ImproveMinerSpeedMining();
+    const json after = f.Snap();
+    EXPECT_EQ(after["GameData"], before["GameData"]);
+    EXPECT_EQ(after["saves"], before["saves"]);
+    EXPECT_EQ(after["widgets"][row.priceWidget], before["widgets"][row.priceWidget]);
+    EXPECT_TRUE(after["games"]["progressReports"].empty()) << "a failed purchase reports nothing";
+  }
+}
+
+struct CappedRow {
+  const char* field;
+  const char* button;
+  double lastPrice;  // the price at the level just below the maximum
+  const char* valueWidget;
+  const char* maxText;
+  std::vector<const char*> group;
+  void (Vendrisk::UIController::*buy)();
+};
+
+TEST(GoldUpgradesTest, LastSpeedLevelShowsItsSuffixHidesThePriceAndDisablesTheButton) {
+  const CappedRow rows[] = {
+      {"SpeedLevelMinerWalk", "ButtonMinerSpeed", 98 * 20, "TextLevelSpeed", "100 Max.",
+       {"TextPriceLevelSpeed", "TextTitlePriceLevelSpeed", "ImageGoldGemWalkMiner"}, &Vendrisk::UIController::ImproveSpeedWalkMiner},
+      {"SpeedLevelMinerMining", "ButtonMiningSpeed", 198 * 20, "TextLevelMiningSpeed", "200 .Max",
+       {"TextPriceLevelMiningSpeed", "TextTitlePriceLevelMiningSpeed", "ImageGoldGemMiningMiner"},
+       &Vendrisk::UIController::ImproveMinerSpeedMining},
+  };
+  for (const CappedRow& row : rows) {
+    SCOPED_TRACE(row.field);
+    GameFixture f;
+    const int below = std::string(row.maxText).starts_with("100") ? 99 : 199;
+    f.Run(std::string("set ") + row.field + " " + std::to_string(below) + "\nframes 1\nset GoldGems " +
+          std::to_string(row.lastPrice) + "\nframes 1");
+    json s = f.Snap();
+    EXPECT_EQ(Text(s, row.valueWidget), std::to_string(below));
+    for (const char* w : row.group) EXPECT_TRUE(Active(s, w)) << w;
+    EXPECT_TRUE(Interactable(s, row.button));
+    f.Run(std::string("press ") + row.button);
+    s = f.Snap();
+    EXPECT_EQ(f.Data().GoldGems, 0);
+    EXPECT_EQ(Text(s, row.valueWidget), row.maxText);
+    for (const char* w : row.group) EXPECT_FALSE(Active(s, w)) << w << " is hidden at the maximum";
+    EXPECT_EQ(f.OnDisk().ImprovementsTotal, 1);
+    // Rich enough for any price: the maximum alone keeps the button off.
+    f.Run("set GoldGems 1e12\nframes 1");
+    EXPECT_FALSE(Interactable(f.Snap(), row.button));
+  }
+}
+
+TEST(GoldUpgradesTest, HiresCostFiftyThenThreeHundredTimesTheCountAndPutMinersOnTheFloor) {
+  GameFixture f;
+  const KorvathIds ids;
+  f.Run("seconds 1");  // signed in, so the hiring score is posted
+  ASSERT_TRUE(f.Snap()["games"]["signedIn"].get<bool>());
+  const double prices[] = {50, 300, 600, 900};
+  const char* nextTexts[] = {"300.00", "600.00", "900.00", "1,200.00"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE("hire " + std::to_string(i + 1));
+    f.Run("set GoldGems " + std::to_string(prices[i]) + "\nframes 1\npress ButtonContratationMiner");
+    const json s = f.Snap();
+    EXPECT_EQ(f.Data().GoldGems, 0);
+    EXPECT_EQ(f.Data().HiredMiners, i + 1);
+    EXPECT_EQ(f.Data().HireMinersTotal, i + 1);
+    EXPECT_EQ(f.Data().ImprovementsTotal, 0) << "hiring is not an improvement";
+    EXPECT_EQ(Text(s, "TextNumberMiners"), std::to_string(i + 1));
+    EXPECT_EQ(Text(s, "TextPriceContratationMiner"), nextTexts[i]);
+    EXPECT_EQ(s["objects"]["miners"], i + 1);
+    const GameData disk = f.OnDisk();
+    EXPECT_EQ(disk.HiredMiners, i + 1);
+    // The hire saves before the roster adds the new miner's record, which goes with the next save.
+    EXPECT_EQ(disk.Miners.size(), static_cast<std::size_t>(i));
+    EXPECT_EQ(f.Data().Miners.size(), static_cast<std::size_t>(i + 1));
+    const json& last = s["games"]["scoreReports"].back();
+    EXPECT_EQ(last["id"], ids.leaderboard_miner_hiring_ranking);
+    EXPECT_EQ(last["score"], i + 1);
+  }
+  // A hire short of gold posts nothing.
+  const std::size_t posts = f.Snap()["games"]["scoreReports"].size();
+  f.Run("set GoldGems 1199\nframes 1");
+  f.Ui().HireMiner();
+  EXPECT_EQ(f.Data().HiredMiners, 4);
+  EXPECT_EQ(f.Snap()["games"]["scoreReports"].size(), posts);
+}
+
+TEST(GoldUpgradesTest, HiringCapStopsAtTenUntilMaximumMinersIsRaised) {
+  GameFixture f;
+  f.Run("set HiredMiners 10\nframes 1\nset GoldGems 1e9\nframes 1");
+  json s = f.Snap();
+  EXPECT_EQ(Text(s, "TextNumberMiners"), "10 Max.");
+  for (const char* w : {"TextTitlePriceContratationMiner", "TextPriceContratationMiner", "ImageGoldGemContratationMiner"}) {
+    EXPECT_FALSE(Active(s, w)) << w;
+  }
+  EXPECT_FALSE(Interactable(s, "ButtonContratationMiner"));
+  const int saves = f.Saves();
+  f.Ui().HireMiner();
+  s = f.Snap();
+  EXPECT_EQ(f.Data().HiredMiners, 10);
+  EXPECT_EQ(f.Data().GoldGems, 1e9);
+  EXPECT_EQ(s["objects"]["miners"], 0);
+  EXPECT_EQ(f.Saves(), saves);
+
+  // One red gem raises the cap to 20: the button wakes at the next check, the row keeps its text.
+  f.Run("set RedGems 1\npress ButtonRedGems\nframes 1\npress ButtonIncreaseMaxMinerContratation");
+  s = f.Snap();
+  EXPECT_EQ(Text(s, "TextMaxMinerContratationProduction"), "20");
+  EXPECT_TRUE(Interactable(s, "ButtonContratationMiner"));
+  EXPECT_EQ(Text(s, "TextNumberMiners"), "10 Max.");
+  EXPECT_FALSE(Active(s, "TextPriceContratationMiner"));
+  f.Run("press CloseRedGems\nframes 1");
+  s = f.Snap();
+  EXPECT_EQ(Text(s, "TextNumberMiners"), "10 Max.") << "closing the panel does not redraw the row";
+  EXPECT_FALSE(Active(s, "TextPriceContratationMiner"));
+  // The next hire (price 300 x 10) redraws it.
+  f.Run("press ButtonContratationMiner");
+  s = f.Snap();
+  EXPECT_EQ(f.Data().HiredMiners, 11);
+  EXPECT_EQ(f.Data().GoldGems, 1e9 - 3000);
+  EXPECT_EQ(Text(s, "TextNumberMiners"), "11");
+  EXPECT_EQ(Text(s, "TextPriceContratationMiner"), "3,300.00");
+  for (const char* w : {"TextTitlePriceContratationMiner", "TextPriceContratationMiner", "ImageGoldGemContratationMiner"}) {
+    EXPECT_TRUE(Active(s, w)) << w;
+  }
+}
+
+TEST(GoldUpgradesTest, TouchAndGoldGainHaveNoMaximum) {
+  GameFixture f;
+  f.Run("set TapLevel 5000\nset LevelMinerGoldGain 5000\nframes 1");
+  json s = f.Snap();
+  EXPECT_EQ(Text(s, "TextPriceTouch"), "299,940.00");
+  EXPECT_EQ(Text(s, "TextPriceLevelGoldGain"), "1.50 million");
+  f.Run("set GoldGems 1799640\nframes 1\npress ButtonImproveTouch\nframes 1\npress ButtonMinerGoldChain");
+  s = f.Snap();
+  EXPECT_EQ(Text(s, "TextLevelTouch"), "5001");
+  EXPECT_EQ(Text(s, "TextLevelGoldGain"), "5001");
+  EXPECT_EQ(f.Data().GoldGems, 0);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The three red-gem upgrades on the red-gem panel of the real scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/GameFixture.h"
+
+namespace {
+
+using App::Testing::GameFixture;
+using nlohmann::json;
+
+std::string Text(const json& s, const std::string& widget) { return s["widgets"][widget]["text"].get<std::string>(); }
+bool Interactable(const json& s, const std::string& widget) { return s["widgets"][widget]["interactable"].get<bool>(); }
+
+struct RedRow {
+  const char* button;
+  const char* levelField;
+  double GameData::*level;
+  const char* levelWidget;
+  const char* effectWidget;
+  const char* priceWidget;
+  std::vector<const char*> effects;  // effect text at levels 0, 1, 2, 3
+  void (Vendrisk::UIController::*buy)();
+  Engine::Text* Vendrisk::UIController::*levelText;
+  Engine::Text* Vendrisk::UIController::*effectText;
+};
+
+const std::vector<RedRow>& Rows() {
+  static const std::vector<RedRow> rows = {
+      {"ButtonIncreaseTouchProduction", "LevelTouchProduction", &GameData::LevelTouchProduction, "TextTouchProductionLevel",
+       "TextTouchProduction", "TextIncreaseTouchProductionPrice", {"+0%", "+100%", "+200%", "+300%"},
+       &Vendrisk::UIController::ImproveTouchProduction, &Vendrisk::UIController::TextTouchProductionLevel,
+       &Vendrisk::UIController::TextTouchProduction},
+      {"ButtonIncreaseMaxMinerContratation", "LevelMaximumMiners", &GameData::LevelMaximumMiners, "TextMaxMinerContratationLevel",
+       "TextMaxMinerContratationProduction", "TextIncreaseMaxMinerContratationPrice", {"10", "20", "30", "40"},
+       &Vendrisk::UIController::ImproveMaxMiners, &Vendrisk::UIController::TextMaxMinerContratationLevel,
+       &Vendrisk::UIController::TextMaxMinerContratationProduction},
+      {"ButtonIncreaseMinerProduction", "LevelMinerProduction", &GameData::LevelMinerProduction, "TextMinerProductionLevel",
+       "TextMinerContratationProduction", "TextIncreaseMinerProductionPrice", {"+0%", "+100%", "+200%", "+300%"},
+       &Vendrisk::UIController::ImproveMinerProduction, &Vendrisk::UIController::TextMinerProductionLevel,
+       &Vendrisk::UIController::TextMinerContratationProduction},
+  };
+  return rows;
+}
+
+TEST(RedGemUpgradesTest, FreshGameShowsLevelZeroPriceOneAndNoAffordableButton) {
+  GameFixture f;
+  f.Run("frames 1\npress ButtonRedGems\nframes 1");
+  const json s = f.Snap();
+  EXPECT_TRUE(s["widgets"]["PanelRedGems"]["active"].get<bool>());
+  EXPECT_EQ(Text(s, "TextRedGemAvailable"), "0");
+  for (const RedRow& r : Rows()) {
+    EXPECT_EQ(Text(s, r.levelWidget), "0") << r.levelWidget;
+    EXPECT_EQ(Text(s, r.effectWidget), r.effects[0]) << r.effectWidget;
+    EXPECT_EQ(Text(s, r.priceWidget), "1") << r.priceWidget;
+    EXPECT_FALSE(Interactable(s, r.button)) << r.button;
+  }
+}
+
+// Prices 1, 2, 4, 6: each press with exactly the price buys one level and empties the balance.
+TEST(RedGemUpgradesTest, EachUpgradeClimbsWithPricesOneTwoFourSix) {
+  for (const RedRow& r : Rows()) {
+    SCOPED_TRACE(r.button);
+    GameFixture f;
+    f.Run("frames 1\npress ButtonRedGems");
+    const int prices[] = {1, 2, 4, 6};
+    for (int level = 0; level < 3; ++level) {
+      f.Run("set RedGems " + std::to_string(prices[level]) + "\nframes 1");
+      EXPECT_TRUE(Interactable(f.Snap(), r.button));
+      const int saves = f.Saves();
+      f.Run(std::string("press ") + r.button);
+      const json s = f.Snap();
+      EXPECT_EQ(f.Data().*r.level, level + 1);
+      EXPECT_EQ(f.Data().RedGems, 0);
+      EXPECT_EQ(Text(s, r.levelWidget), std::to_string(level + 1));
+      EXPECT_EQ(Text(s, r.effectWidget), r.effects[static_cast<std::size_t>(level) + 1]);
+      EXPECT_EQ(Text(s, r.priceWidget), std::to_string(prices[level + 1]));
+      EXPECT_EQ(Text(s, "TextRedGemAvailable"), "0");
+      EXPECT_FALSE(Interactable(s, r.button));
+      EXPECT_EQ(f.Saves(), saves + 1);
+      EXPECT_EQ(f.OnDisk().*r.level, level + 1);
+      EXPECT_EQ(f.OnDisk().RedGems, 0);
+    }
+    EXPECT_TRUE(f.Snap()["games"]["progressReports"].empty()) << "red-gem upgrades are not improvements";
+  }
+}
+
+TEST(RedGemUpgradesTest, BuyingOneAtPriceTwoLeavesTheOthersUnaffordable) {
+  for (const RedRow& bought : Rows()) {
+    SCOPED_TRACE(bought.button);
+    GameFixture f;
+    f.Run("set LevelTouchProduction 1\nset LevelMaximumMiners 1\nset LevelMinerProduction 1\nset RedGems 2\n"
+          "frames 1\npress ButtonRedGems\nframes 1");
+    json s = f.Snap();
+    for (const RedRow& r : Rows()) {
+      EXPECT_EQ(Text(s, r.priceWidget), "2");
+      EXPECT_TRUE(Interactable(s, r.button));
+    }
+    f.Run(std::string("press ") + bought.button + "\nframes 1");
+    s = f.Snap();
+    EXPECT_EQ(f.Data().RedGems, 0);
+    EXPECT_EQ(f.Data().*bought.level, 2);
+    for (const RedRow& r : Rows()) {
+      EXPECT_FALSE(Interactable(s, r.button)) << r.button;
+      if (&r != &bought) {
+        EXPECT_EQ(f.Data().*r.level, 1) << r.levelField;
+      }
+    }
+  }
+}
+
+// Too few gems: the level and balance stay, yet the row is redrawn and the game saved.
+TEST(RedGemUpgradesTest, BuyWithTooFewGemsStillRedrawsAndSaves) {
+  for (const RedRow& r : Rows()) {
+    SCOPED_TRACE(r.button);
+    GameFixture f;
+    f.Run(std::string("set ") + r.levelField + " 2\nset RedGems 3\nframes 1");
+    Vendrisk::UIController& ui = f.Ui();
+    // Scribble on the row so the redraw shows.
+    (ui.*r.levelText)->text = "?";
+    (ui.*r.effectText)->text = "?";
+    const json before = f.Snap();
+    (ui.*r.buy)();
+    const json s = f.Snap();
+    EXPECT_EQ(s["GameData"], before["GameData"]);
+    EXPECT_EQ(s["saves"].get<int>(), before["saves"].get<int>() + 1);
+    EXPECT_EQ(Text(s, r.levelWidget), "2");
+    EXPECT_EQ(Text(s, r.effectWidget), r.effects[2]);
+    EXPECT_EQ(f.OnDisk().RedGems, 3);
+  }
+}
+
+}  // namespace
