@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/app/GameFixture.h"
+
+namespace {
+
+using App::Testing::GameFixture;
+
+constexpr const char* MainButtons[] = {"ButtonSettings", "ButtonRedGems", "ButtonLeaderboard", "ButtonAchievements"};
+constexpr const char* BuyButtons[] = {"ButtonImproveTouch", "ButtonContratationMiner", "ButtonMinerSpeed", "ButtonMinerGoldChain",
+                                      "ButtonMiningSpeed"};
+
+bool Active(const nlohmann::json& s, const char* widget) { return s["widgets"][widget]["active"].get<bool>(); }
+
+/// Plays until the rating invitation is on screen (180 s in 0.5 s frames, one more to show it).
+void PlayUntilInvitation(GameFixture& f) {
+  f.Run("dt 0.5\nframes 361");
+  ASSERT_TRUE(f.Ui().PanelScoreShowed);
+}
+
+TEST(MainScreenTest, SceneStartClosesEveryPanelAndShowsTheMainButtons) {
+  GameFixture f;
+  f.Run("frames 1");
+  auto s = f.Snap();
+  for (const char* panel : {"PanelSettings", "PanelAscend", "PanelRedGems", "PanelScore"}) EXPECT_FALSE(Active(s, panel)) << panel;
+  for (const char* button : MainButtons) EXPECT_TRUE(Active(s, button)) << button;
+  for (const char* button : BuyButtons) EXPECT_TRUE(Active(s, button)) << button;
+  EXPECT_FALSE(s["UIController"]["PanelShowed"].get<bool>());
+  EXPECT_FALSE(s["UIController"]["PanelAscendShowed"].get<bool>());
+  EXPECT_FALSE(s["UIController"]["PanelScoreShowed"].get<bool>());
+  EXPECT_EQ(s["widgets"]["TextGoldGems"]["text"], "0.00");
+}
+
+TEST(MainScreenTest, DueInvitationWaitsUntilTheOpenPanelCloses) {
+  struct Case {
+    const char* panel;
+    const char* open;
+    const char* close;
+  };
+  const Case cases[] = {{"PanelSettings", "press ButtonSettings", "press CloseSettings"},
+                        {"PanelAscend", "press ButtonAscend", "press CloseAscend"},
+                        {"PanelRedGems", "press ButtonRedGems", "press CloseRedGems"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    GameFixture f;
+    f.Run(std::string("set GoldGemsTotal 10000\ndt 0.5\nframes 340\n") + c.open);  // open at 170 s
+    ASSERT_TRUE(Active(f.Snap(), c.panel));
+    f.Run("frames 40");  // 190 s: due, but a panel is open
+    auto s = f.Snap();
+    EXPECT_TRUE(s["GameController"]["ShowScorePanel"].get<bool>());
+    EXPECT_TRUE(Active(s, c.panel));
+    EXPECT_FALSE(Active(s, "PanelScore"));
+    EXPECT_FALSE(s["UIController"]["PanelScoreShowed"].get<bool>());
+    f.Run(c.close);  // the first frame after the close shows it
+    s = f.Snap();
+    EXPECT_FALSE(Active(s, c.panel));
+    EXPECT_TRUE(Active(s, "PanelScore"));
+    EXPECT_TRUE(s["UIController"]["PanelScoreShowed"].get<bool>());
+  }
+}
+
+TEST(MainScreenTest, ShownInvitationHidesTheButtonsAndIgnoresTaps) {
+  struct Case {
+    bool mobile;
+    const char* tap;
+  };
+  for (const Case c : {Case{false, "click Veins"}, Case{true, "touch Veins"}}) {
+    SCOPED_TRACE(c.tap);
+    GameFixture f({.mobile = c.mobile});
+    f.Run(std::string("set GoldGemsTotal 10000\nframes 1\n") + c.tap);
+    ASSERT_GT(f.Data().GoldGems, 0) << "a tap gains gold before the invitation";
+    ASSERT_TRUE(Active(f.Snap(), "ButtonAscend"));
+    PlayUntilInvitation(f);
+    const double gold = f.Data().GoldGems;
+    const double taps = f.Data().TouchNumber;
+    auto s = f.Snap();
+    EXPECT_TRUE(Active(s, "PanelScore"));
+    for (const char* button : MainButtons) EXPECT_FALSE(Active(s, button)) << button;
+    for (const char* button : BuyButtons) EXPECT_FALSE(Active(s, button)) << button;
+    EXPECT_FALSE(Active(s, "ButtonAscend"));
+    EXPECT_FALSE(Active(s, "ButtonVideoAscend"));
+    f.Run(std::string(c.tap) + "\n" + c.tap + "\npress ButtonSettings\nframes 5");
+    EXPECT_EQ(f.Data().GoldGems, gold);
+    EXPECT_EQ(f.Data().TouchNumber, taps);
+    EXPECT_FALSE(f.Ui().PanelShowed) << "a hidden button cannot be pressed";
+    EXPECT_TRUE(f.Ui().PanelScoreShowed) << "the invitation stays while it is due";
+  }
+}
+
+TEST(MainScreenTest, ClosedInvitationComesBackAfter300MoreSeconds) {
+  GameFixture f;
+  PlayUntilInvitation(f);
+  f.Run("press CloseRating");
+  auto s = f.Snap();
+  EXPECT_FALSE(Active(s, "PanelScore"));
+  for (const char* button : MainButtons) EXPECT_TRUE(Active(s, button)) << button;
+  for (const char* button : BuyButtons) EXPECT_TRUE(Active(s, button)) << button;
+  EXPECT_TRUE(s["GameController"]["StartTimerScorePanel"].get<bool>());
+  f.Run("frames 598");  // with the close frame, 299.5 s
+  EXPECT_FALSE(f.Game().ShowScorePanel);
+  EXPECT_FALSE(f.Ui().PanelScoreShowed);
+  f.Run("frames 1");
+  EXPECT_TRUE(f.Game().ShowScorePanel);
+  f.Run("frames 1");
+  EXPECT_TRUE(f.Ui().PanelScoreShowed);
+}
+
+TEST(MainScreenTest, RatingLinkIsSavedBeforeItOpensAndEndsTheInvitationForGood) {
+  GameFixture f;
+  PlayUntilInvitation(f);
+  const int saves = f.Saves();
+  std::vector<bool> clickedOnDiskWhenOpened;
+  f.AppRef().Scene().GetDevice().urlOpener = [&](const std::string&) { clickedOnDiskWhenOpened.push_back(f.OnDisk().ClickedLink); };
+  f.Run("press RatingButton");
+  EXPECT_TRUE(f.Data().ClickedLink);
+  EXPECT_EQ(clickedOnDiskWhenOpened, std::vector<bool>{true}) << "the flag is on disk before the link opens";
+  EXPECT_EQ(f.Saves(), saves + 1);
+  auto s = f.Snap();
+  EXPECT_EQ(s["openedLinks"], nlohmann::json::array({f.AppRef().GetSettings().ratingLink}));
+  EXPECT_FALSE(Active(s, "PanelScore"));
+  for (const char* button : MainButtons) EXPECT_TRUE(Active(s, button)) << button;
+  f.AppRef().Scene().GetDevice().urlOpener = nullptr;
+  f.Run("dt 1\nframes 700");
+  EXPECT_FALSE(f.Game().ShowScorePanel);
+  EXPECT_FALSE(f.Ui().PanelScoreShowed);
+  f.Restart();
+  f.Run("dt 1\nframes 700");
+  EXPECT_FALSE(f.Game().ShowScorePanel) << "a later run never shows it";
+  EXPECT_FALSE(f.Ui().PanelScoreShowed);
+  EXPECT_TRUE(f.Snap()["openedLinks"].empty());
+}
+
+TEST(MainScreenTest, SwitchIconsMatchTheRecordOnOpeningAndAfterEachSwitch) {
+  auto expectIcons = [](GameFixture& f, const char* when) {
+    auto s = f.Snap();
+    EXPECT_EQ(s["widgets"]["ImageMusic"]["sprite"], f.Data().Music ? "music_on" : "music_off") << when;
+    EXPECT_EQ(s["widgets"]["ImageSound"]["sprite"], f.Data().Sound ? "sound_on" : "sound_off") << when;
+  };
+  for (const int music : {0, 1}) {
+    for (const int sound : {0, 1}) {
+      SCOPED_TRACE("music " + std::to_string(music) + " sound " + std::to_string(sound));
+      GameFixture f;
+      f.Run("frames 1\nset Music " + std::to_string(music) + "\nset Sound " + std::to_string(sound) + "\npress ButtonSettings");
+      expectIcons(f, "opened");
+      f.Run("press MusicSwitch");
+      EXPECT_EQ(f.Data().Music, music == 0);
+      expectIcons(f, "after the music switch");
+      f.Run("press SoundSwitch");
+      EXPECT_EQ(f.Data().Sound, sound == 0);
+      expectIcons(f, "after the sound switch");
+    }
+  }
+}
+
+/// Opens the ascension panel (the gauge full) with the given frame time.
+void OpenAscendPanel(GameFixture& f, const std::string& dt) {
+  f.Run("set ClickedLink 1\nset GoldGemsTotal 10000\nframes 1\ndt " + dt + "\npress ButtonAscend");
+  ASSERT_TRUE(f.Ui().PanelAscendShowed);
+}
+
+TEST(MainScreenTest, VideoButtonIsDisabledWhileNoVideoIsLoaded) {
+  GameFixture f;
+  f.Run("ads offline");
+  OpenAscendPanel(f, "0.05");
+  f.Run("frames 30\npress ButtonVideoAscend");
+  auto s = f.Snap();
+  EXPECT_TRUE(Active(s, "ButtonVideoAscend"));
+  EXPECT_FALSE(s["widgets"]["ButtonVideoAscend"]["interactable"].get<bool>());
+  EXPECT_EQ(s["widgets"]["ButtonVideoAscend"]["sprite"], "video_disabled");
+  EXPECT_EQ(s["UIController"]["actualVideoRedGem"], 0) << "the animation stands still";
+  EXPECT_EQ(s["ads"]["shows"], 0);
+  // Back online, the retry timer fetches a video within a minute and the button comes alive.
+  f.Run("ads online\nframes 1240");
+  s = f.Snap();
+  ASSERT_TRUE(s["ads"]["loaded"].get<bool>());
+  EXPECT_TRUE(s["widgets"]["ButtonVideoAscend"]["interactable"].get<bool>());
+  EXPECT_EQ(s["widgets"]["ButtonVideoAscend"]["sprite"].get<std::string>().rfind("video_", 0), 0u);
+  EXPECT_NE(s["widgets"]["ButtonVideoAscend"]["sprite"], "video_disabled");
+}
+
+TEST(MainScreenTest, VideoButtonFramesPingPongEvery45Milliseconds) {
+  struct Case {
+    const char* dt;
+    int framesPerStep;  // first frame whose summed time reaches 0.045 s
+  };
+  const std::vector<std::string> order = {"video_1", "video_2", "video_3", "video_2", "video_1",
+                                          "video_0", "video_1", "video_2", "video_3", "video_2"};
+  for (const Case c : {Case{"0.05", 1}, Case{"0.03", 2}, Case{"0.015625", 3}, Case{"0.01", 5}}) {
+    SCOPED_TRACE(std::string("dt ") + c.dt);
+    GameFixture f;
+    f.Run("frames 120");  // the scene-start video is loaded after 1.5 s
+    ASSERT_TRUE(f.AppRef().Ads().IsLoaded());
+    std::string shown = f.Snap()["widgets"]["ButtonVideoAscend"]["sprite"];  // the scene's picture
+    OpenAscendPanel(f, c.dt);
+    std::vector<std::pair<int, std::string>> changes;
+    for (int frame = 1; frame <= c.framesPerStep * static_cast<int>(order.size()); ++frame) {
+      if (frame > 1) f.Run("frames 1");  // frame 1 is the press
+      auto w = f.Snap()["widgets"]["ButtonVideoAscend"];
+      EXPECT_TRUE(w["interactable"].get<bool>());
+      const std::string sprite = w["sprite"];
+      if (sprite != shown) changes.emplace_back(frame, sprite);
+      shown = sprite;
+    }
+    std::vector<std::pair<int, std::string>> expected;
+    for (std::size_t i = 0; i < order.size(); ++i) expected.emplace_back(c.framesPerStep * static_cast<int>(i + 1), order[i]);
+    EXPECT_EQ(changes, expected);
+  }
+}
+
+TEST(MainScreenTest, ClosingTheAscendPanelResetsTheFrameButKeepsTheDirection) {
+  struct Case {
+    int stepsBeforeClose;
+    std::vector<int> afterReopen;
+  };
+  // Forwards (at 2) the next step is 1; backwards (3 then 2) it lands on -1 and turns into 0 forwards.
+  for (const Case& c : {Case{2, {1, 2, 3}}, Case{4, {0, 1, 2}}}) {
+    SCOPED_TRACE(c.stepsBeforeClose);
+    GameFixture f;
+    f.Run("frames 120");
+    OpenAscendPanel(f, "0.05");  // one step per frame
+    f.Run("frames " + std::to_string(c.stepsBeforeClose - 1));
+    f.Run("press CloseAscend");
+    EXPECT_EQ(f.Snap()["UIController"]["actualVideoRedGem"], 0);
+    f.Run("frames 3");
+    EXPECT_EQ(f.Snap()["UIController"]["actualVideoRedGem"], 0);
+    std::vector<int> seen;
+    f.Run("press ButtonAscend");
+    seen.push_back(f.Snap()["UIController"]["actualVideoRedGem"]);
+    for (std::size_t i = 1; i < c.afterReopen.size(); ++i) {
+      f.Run("frames 1");
+      seen.push_back(f.Snap()["UIController"]["actualVideoRedGem"]);
+    }
+    EXPECT_EQ(seen, c.afterReopen);
+    EXPECT_EQ(f.Snap()["widgets"]["ButtonVideoAscend"]["sprite"], "video_" + std::to_string(c.afterReopen.back()));
+  }
+}
+
+TEST(MainScreenTest, VersionIsRewrittenEveryFrameTheBalanceOnlyByItsCallers) {
+  GameFixture f;
+  f.Run("frames 1");
+  Engine::Device& device = f.AppRef().Scene().GetDevice();
+  EXPECT_EQ(f.Snap()["widgets"]["TextVersion"]["text"], device.version);
+  for (const char* version : {"2.3.4", "2.3.5-beta"}) {
+    device.version = version;
+    f.Run("frames 1");
+    EXPECT_EQ(f.Snap()["widgets"]["TextVersion"]["text"], version) << "no prefix, next frame";
+  }
+  f.Run("set GoldGems 12345\nframes 10");
+  EXPECT_EQ(f.Snap()["widgets"]["TextGoldGems"]["text"], "0.00") << "the balance is not refreshed per frame";
+}
+
+}  // namespace
