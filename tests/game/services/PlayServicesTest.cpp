@@ -1,0 +1,179 @@
+// Sign-in, leaderboard posts and achievement checks of the real scene against the local games service.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/services/KorvathIds.h"
+#include "tests/app/GameFixture.h"
+
+namespace {
+
+using App::Testing::GameFixture;
+using nlohmann::json;
+
+const KorvathIds ids;
+
+std::vector<std::string> Progress(const json& s) {
+  std::vector<std::string> out;
+  for (const auto& r : s["games"]["progressReports"]) out.push_back(r["id"].get<std::string>());
+  return out;
+}
+
+bool Logged(const json& s, const std::string& line) {
+  const auto& log = s["log"];
+  return std::any_of(log.begin(), log.end(), [&](const json& l) { return l.get<std::string>() == line; });
+}
+
+/// Progress reports made by the next script lines.
+std::vector<std::string> ReportsOf(GameFixture& f, const std::string& lines) {
+  const std::size_t before = f.Snap()["games"]["progressReports"].size();
+  f.Run(lines);
+  const std::vector<std::string> all = Progress(f.Snap());
+  return {all.begin() + static_cast<long>(before), all.end()};
+}
+
+TEST(PlayServicesTest, SignedOutStartTriesFourSignInsAndPostsNothing) {
+  GameFixture f;
+  f.Run("frames 1");
+  json s = f.Snap();
+  EXPECT_EQ(s["games"]["signInAttempts"], 4) << "the component and the three score posts";
+  EXPECT_TRUE(s["games"]["scoreReports"].empty());
+  EXPECT_FALSE(Logged(s, "Correct login"));
+  f.Run("seconds 1");
+  s = f.Snap();
+  EXPECT_TRUE(s["games"]["signedIn"].get<bool>());
+  EXPECT_TRUE(Logged(s, "Correct login"));
+  EXPECT_EQ(s["games"]["signInAttempts"], 4) << "no retry once signed in";
+
+  // Signed in now: a tap posts the touch score, accepted.
+  f.Run("click Veins");
+  s = f.Snap();
+  ASSERT_EQ(s["games"]["scoreReports"].size(), 1u);
+  EXPECT_EQ(s["games"]["scoreReports"][0]["id"], ids.leaderboard_touch_ranking);
+  EXPECT_EQ(s["games"]["scoreReports"][0]["score"], 1);
+  EXPECT_TRUE(s["games"]["scoreReports"][0]["accepted"].get<bool>());
+}
+
+// A player already signed in on the device: the scene start posts the three counters at once.
+TEST(PlayServicesTest, SignedInStartPostsTheThreeCounters) {
+  GameFixture f;
+  Sdk::LocalGamesService& games = f.AppRef().Games();
+  games.InitializePlatform({});
+  games.Activate();
+  games.Authenticate(nullptr);
+  games.Advance(1.0);
+  ASSERT_TRUE(games.IsAuthenticated());
+  f.Run("set RedGemNumberRestart 7\nset TouchNumber 1234\nset HireMinersTotal 5\nframes 1");
+  const json s = f.Snap();
+  EXPECT_EQ(s["games"]["signInAttempts"], 1) << "only the device's own sign-in";
+  const json expected = json::array({{{"id", ids.leaderboard_ascension_ranking}, {"score", 7}, {"accepted", true}},
+                                     {{"id", ids.leaderboard_touch_ranking}, {"score", 1234}, {"accepted", true}},
+                                     {{"id", ids.leaderboard_miner_hiring_ranking}, {"score", 5}, {"accepted", true}}});
+  EXPECT_EQ(s["games"]["scoreReports"], expected);
+}
+
+TEST(PlayServicesTest, FailedSignInShowsNothingAndEachTapTriesAgain) {
+  GameFixture f;
+  f.Run("games signin fail\nframes 1\nseconds 1");
+  json s = f.Snap();
+  EXPECT_FALSE(s["games"]["signedIn"].get<bool>());
+  EXPECT_FALSE(Logged(s, "Correct login"));
+  EXPECT_EQ(s["games"]["screen"], 0);
+  EXPECT_FALSE(s["UIController"]["PanelShowed"].get<bool>());
+  EXPECT_EQ(s["games"]["signInAttempts"], 4);
+  for (int tap = 1; tap <= 2; ++tap) {
+    f.Run("click Veins");
+    s = f.Snap();
+    EXPECT_EQ(s["games"]["signInAttempts"], 4 + tap) << "the touch post signs in instead of posting";
+    EXPECT_TRUE(s["games"]["scoreReports"].empty());
+    EXPECT_EQ(f.Data().TouchNumber, tap) << "the tap itself counts";
+  }
+  // The service screens start no sign-in.
+  f.Run("press ButtonLeaderboard\ngames close\npress ButtonAchievements\ngames close");
+  EXPECT_EQ(f.Snap()["games"]["signInAttempts"], 6);
+}
+
+struct AscensionCase {
+  double before;  // ascensions so far; the one made here is number before + 1
+  std::vector<std::string> reported;
+};
+
+TEST(PlayServicesTest, AscensionAchievementsFromOneHundredFiveHundredAndAThousand) {
+  const AscensionCase cases[] = {
+      {0, {}},
+      {98, {}},
+      {99, {ids.achievement_master_of_ascension__level_1}},
+      {100, {ids.achievement_master_of_ascension__level_1}},
+      {499, {ids.achievement_master_of_ascension__level_1, ids.achievement_master_of_ascension__level_2}},
+      {999, {ids.achievement_master_of_ascension__level_1, ids.achievement_master_of_ascension__level_2,
+             ids.achievement_master_of_ascension__level_3}},
+  };
+  for (const AscensionCase& c : cases) {
+    SCOPED_TRACE("ascension " + std::to_string(c.before + 1));
+    GameFixture f;
+    f.Run("seconds 1\nset RedGemNumberRestart " + std::to_string(c.before) + "\nset GoldGemsTotal 1e300\nframes 1\npress ButtonAscend");
+    EXPECT_EQ(ReportsOf(f, "press AscendOneRedGem"), c.reported);
+    EXPECT_EQ(f.Data().RedGemNumberRestart, c.before + 1);
+    const json last = f.Snap()["games"]["scoreReports"].back();
+    EXPECT_EQ(last["id"], ids.leaderboard_ascension_ranking);
+    EXPECT_EQ(last["score"].get<double>(), c.before + 1);
+  }
+}
+
+struct GoldCase {
+  double balance;
+  double gathered;
+  std::vector<std::string> reported;
+};
+
+// The gold check looks at the balance after the tap's gain, not at the run's total.
+TEST(PlayServicesTest, GoldAchievementsAtEveryTapLowestFirst) {
+  const GoldCase cases[] = {
+      {4e11, 4e11, {}},
+      {0, 1e18, {}},
+      {5e11, 0, {ids.achievement_gold_recolector__level_1}},
+      {5e14, 0, {ids.achievement_gold_recolector__level_1, ids.achievement_gold_recolector__level_2}},
+      {5e17, 0, {ids.achievement_gold_recolector__level_1, ids.achievement_gold_recolector__level_2,
+                 ids.achievement_gold_recolector__level_3}},
+  };
+  for (const GoldCase& c : cases) {
+    SCOPED_TRACE("balance " + std::to_string(c.balance));
+    GameFixture f;
+    f.Run("seconds 1\nset GoldGems " + std::to_string(c.balance) + "\nset GoldGemsTotal " + std::to_string(c.gathered) + "\nframes 1");
+    EXPECT_EQ(ReportsOf(f, "click Veins"), c.reported);
+    EXPECT_EQ(ReportsOf(f, "click Veins"), c.reported) << "reported again on the next tap";
+  }
+}
+
+TEST(PlayServicesTest, TouchAchievementsFromAMillionTaps) {
+  GameFixture f;
+  f.Run("seconds 1\nset TouchNumber 999998\nframes 1");
+  EXPECT_TRUE(ReportsOf(f, "click Veins").empty());
+  EXPECT_EQ(ReportsOf(f, "click Veins"), std::vector<std::string>{ids.achievement_master_pressing__level_1});
+  f.Run("set TouchNumber 1e12\nframes 1");
+  EXPECT_EQ(ReportsOf(f, "click Veins"),
+            (std::vector<std::string>{ids.achievement_master_pressing__level_1, ids.achievement_master_pressing__level_2,
+                                      ids.achievement_master_pressing__level_3}));
+}
+
+// With the counter over every threshold, only the four level upgrades report it.
+TEST(PlayServicesTest, HiringAndRedGemBuysNeverReportImprovements) {
+  GameFixture f;
+  f.Run("seconds 1\nset ImprovementsTotal 2e12\nset GoldGems 1000\nset RedGems 10\nframes 1");
+  EXPECT_TRUE(ReportsOf(f, "press ButtonContratationMiner").empty());
+  EXPECT_EQ(f.Data().HiredMiners, 1);
+  EXPECT_TRUE(ReportsOf(f, "press ButtonRedGems\nframes 1\npress ButtonIncreaseTouchProduction\npress ButtonIncreaseMinerProduction\n"
+                           "press ButtonIncreaseMaxMinerContratation\npress CloseRedGems\nframes 1")
+                  .empty());
+  EXPECT_EQ(f.Data().RedGems, 7);
+  const std::vector<std::string> all = {ids.achievement_improving_im_the_best__level_1, ids.achievement_improving_im_the_best__level_2,
+                                        ids.achievement_improving_im_the_best__level_3};
+  for (const char* b : {"ButtonImproveTouch", "ButtonMinerSpeed", "ButtonMinerGoldChain", "ButtonMiningSpeed"}) {
+    EXPECT_EQ(ReportsOf(f, std::string("press ") + b), all) << b;
+  }
+  EXPECT_EQ(f.Data().ImprovementsTotal, 2e12 + 4);
+}
+
+}  // namespace
