@@ -181,8 +181,8 @@ TEST(SaveFormat, ReadsEveryConformingLayout) {
       {"miner library defined after its first use", with([](HandOptions& o) { o.MinersLibraryLate = true; })},
       {"miner library between records", with([](HandOptions& o) { o.MinersFirst = o.MinersLibraryLate = true; })},
       {"other library and list names", with([](HandOptions& o) {
-         o.Library = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-         o.ListName = "System.Collections.Generic.List`1[[GameData+Miner, Assembly-CSharp]]";
+         o.Library = "Quarry, Version=3.1.0.0, Culture=neutral, PublicKeyToken=null";
+         o.ListName = "System.Collections.Generic.List`1[[GameData+Miner, Quarry]]";
        })},
   };
   for (const auto& [name, options] : layouts) {
