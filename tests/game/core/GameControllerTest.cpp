@@ -126,9 +126,16 @@ TEST(GameControllerTest, VolumesFollowTheRecordInEveryFrame) {
       EXPECT_FLOAT_EQ(s["sounds"][c.source]["volume"].get<float>(), on != 0 ? 0.4f : 0.0f) << "on=" << on;
     }
   }
-  GameFixture f;
-  f.Run("frames 1\nset Music 0\nframes 1");
-  EXPECT_TRUE(f.Snap()["sounds"]["AudioAmbient"]["playing"].get<bool>()) << "silenced music keeps playing";
+  TempFolder folder;
+  GameData saved;
+  saved.Music = false;
+  saved.Sound = false;
+  GameFixture f({}, WriteSave(folder, saved));
+  f.Run("frames 1");
+  auto s = f.Snap();
+  EXPECT_EQ(s["sounds"]["AudioAmbient"]["volume"], 0.0) << "silent from the first frame";
+  EXPECT_EQ(s["sounds"]["AudioAscend"]["volume"], 0.0);
+  EXPECT_TRUE(s["sounds"]["AudioAmbient"]["playing"].get<bool>()) << "silenced music keeps playing";
 }
 
 // Frame index (1-based count of 0.5 s frames) at which each load request was counted.
