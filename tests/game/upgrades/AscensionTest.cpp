@@ -34,6 +34,8 @@ TEST(AscensionTest, GaugeMeasuresTheRunAgainstTheObjective) {
   const GaugeCase cases[] = {
       {0, 0, "0,00 %", 0.0f, false},
       {0, 3750, "37,50 %", 0.375f, false},
+      {0, 12.5, "0,13 %", 0.00125f, false},  // exactly 0.125: half up at the second decimal
+      {0, 62.5, "0,63 %", 0.00625f, false},
       {0, 5000, "50,00 %", 0.5f, false},
       {0, 10000, "100,00 %", 1.0f, true},
       {0, 25000, "100,00 %", 1.0f, true},
