@@ -129,6 +129,15 @@ TEST(RewardedVideoTest, LaterCopyOfTheComponentRemovesItselfAndTheFirstKeepsServ
   f.Run("press ButtonVideoAscend\nads watch\nframes 1");
   EXPECT_EQ(f.Data().RedGems, 2);
   EXPECT_EQ(f.Data().RedGemNumberRestart, 1);
+
+  // A new run of the application has its own single component, which serves in turn.
+  f.Restart();
+  f.Run("frames 1");
+  EXPECT_EQ(Vendrisk::AdMobController::instance, f.AppRef().Handles().admob);
+  OpenAscendPanelWithVideo(f);
+  f.Run("press ButtonVideoAscend\nads watch\nframes 1");
+  EXPECT_EQ(f.Data().RedGems, 4);
+  EXPECT_EQ(f.Data().RedGemNumberRestart, 2);
 }
 
 }  // namespace
