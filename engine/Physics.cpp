@@ -127,9 +127,14 @@ void PhysicsWorld::Sync(Scene&) {
     }
     if (rb->body->IsEnabled() != active) rb->body->SetEnabled(active);
     if (o.PositionVersion() != rb->syncedPositionVersion) {
+      // Written again where the body already is (a miner held at the veins): nothing to move,
+      // and the body may go on resting.
       const Vec3 p = o.Position();
-      rb->body->SetTransform({p.x, p.y}, rb->body->GetAngle());
-      rb->body->SetAwake(true);
+      const b2Vec2 at = rb->body->GetPosition();
+      if (at.x != p.x || at.y != p.y) {
+        rb->body->SetTransform({p.x, p.y}, rb->body->GetAngle());
+        rb->body->SetAwake(true);
+      }
       rb->syncedPositionVersion = o.PositionVersion();
     }
   }

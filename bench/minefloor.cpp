@@ -1,0 +1,190 @@
+// One frame of the mine floor with many miners, against the bare Box2D step of the same bodies.
+//
+// GameFrame/N runs the real game scene (headless, nothing drawn) with N restored miners: a third
+// walking to the veins, a third walking home with gold and a third mining. Each frame is 0.02 s,
+// so it holds exactly one physics step; the rest is the game's own work (start checks, body
+// sync, contact dispatch, every component's per-frame step). Walkers turn round every 20 frames,
+// outside the timing, so nobody arrives and no arrival saves are timed: the frame is the steady
+// walking-and-mining frame.
+//
+// BareStep/N steps a Box2D world holding copies of the game world's bodies (same shapes, filters,
+// floor, veins and house, same velocities), turning the walkers round on the same schedule.
+//
+// Counter "per_miner": time per miner per frame; flat across N means no quadratic term.
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/lib/GameApp.h"
+#include "engine/Physics.h"
+#include "game/core/DataController.h"
+#include "game/core/GameController.h"
+#include "game/mine/MinerController.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float FrameSeconds = 0.02f;  // one fixed physics step per frame
+constexpr int TurnEvery = 20;          // frames between turns: walkers never reach a target
+constexpr float GroundY = -0.61f;      // a miner standing on the floor
+
+/// A throw-away data folder.
+class Folder {
+ public:
+  Folder() {
+    std::random_device rd;
+    path = fs::temp_directory_path() / ("dv-bench-minefloor-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path);
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  fs::path path;
+};
+
+/// The game with `count` miners restored at the first frame, spread over the floor.
+struct MineFloor {
+  Folder folder;
+  std::unique_ptr<App::GameApp> app;
+  std::vector<Vendrisk::MinerController*> walkers;
+
+  explicit MineFloor(int count) {
+    App::AppOptions options;
+    options.dataFolder = folder.path / "data";
+    options.settingsFile = fs::path(DV_SOURCE_DIR) / "content" / "deepveins.settings.json";
+    options.echoLog = false;
+    app = std::make_unique<App::GameApp>(options);
+    GameData& g = *app->Handles().gameController->GameData;
+    g.Miners = Engine::List<GameData::Miner>();
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < count; ++i) {
+      GameData::Miner r;
+      r.Id = i;
+      r.TimeMining = 9.95f;
+      switch (i % 3) {
+        case 0:  // to the veins, at least 0.9 units from them
+          r.Walking = r.Left = true;
+          r.PositionX = -1.0f + 2.2f * unit(random);
+          break;
+        case 1:  // home with gold, at least 0.8 units from the house
+          r.WalkingWithGold = r.Right = true;
+          r.PositionX = -1.5f + 2.4f * unit(random);
+          break;
+        default:  // mining just short of the veins (no contact), for longer than the run
+          r.Mining = r.Left = true;
+          r.PositionX = -1.8f;
+          r.TimeMining = 1e9f;
+          break;
+      }
+      r.PositionY = GroundY;
+      g.Miners.Add(r);
+    }
+    g.HiredMiners = count;
+    // The first frames restore the miners, create their bodies and settle them on the floor.
+    for (int i = 0; i < 3; ++i) app->Frame(FrameSeconds);
+    for (Engine::GameObject* o : app->Scene().Objects()) {
+      auto* m = o->GetComponent<Vendrisk::MinerController>();
+      if (m != nullptr && !m->Mining) walkers.push_back(m);
+    }
+  }
+
+  void TurnWalkersRound() {
+    for (Vendrisk::MinerController* m : walkers) {
+      const bool out = m->Walking;
+      m->Walking = !out;
+      m->WalkingWithGold = out;
+    }
+  }
+};
+
+void GameFrame(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  MineFloor floor(count);
+  if (static_cast<int>(floor.app->Handles().gameController->GameData->Miners.size()) != count) {
+    state.SkipWithError("miners were not restored");
+    return;
+  }
+  const int savesBefore = floor.app->Handles().dataController->SaveCount();
+  int frame = 0;
+  for (auto _ : state) {
+    floor.app->Frame(FrameSeconds);
+    if (++frame % TurnEvery == 0) {
+      state.PauseTiming();
+      floor.TurnWalkersRound();
+      state.ResumeTiming();
+    }
+  }
+  if (floor.app->Handles().dataController->SaveCount() != savesBefore) state.SkipWithError("a miner arrived and saved");
+  state.counters["per_miner"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+/// A Box2D world holding copies of every body and fixture of `from`.
+std::unique_ptr<b2World> CopyWorld(b2World& from, std::vector<b2Body*>& walkers) {
+  auto world = std::make_unique<b2World>(from.GetGravity());
+  for (b2Body* b = from.GetBodyList(); b != nullptr; b = b->GetNext()) {
+    b2BodyDef def;
+    def.type = b->GetType();
+    def.position = b->GetPosition();
+    def.angle = b->GetAngle();
+    def.linearVelocity = b->GetLinearVelocity();
+    def.fixedRotation = b->IsFixedRotation();
+    def.gravityScale = b->GetGravityScale();
+    def.awake = b->IsAwake();
+    def.enabled = b->IsEnabled();
+    b2Body* copy = world->CreateBody(&def);
+    for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      b2FixtureDef fd;
+      fd.shape = f->GetShape();
+      fd.density = f->GetDensity();
+      fd.friction = f->GetFriction();
+      fd.restitution = f->GetRestitution();
+      fd.isSensor = f->IsSensor();
+      fd.filter = f->GetFilterData();
+      copy->CreateFixture(&fd);
+    }
+    if (def.type == b2_dynamicBody && def.linearVelocity.x != 0 && def.gravityScale != 0) walkers.push_back(copy);
+  }
+  return world;
+}
+
+void BareStep(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  MineFloor floor(count);
+  std::vector<b2Body*> walkers;
+  std::unique_ptr<b2World> world = CopyWorld(floor.app->Scene().Physics().World(), walkers);
+  floor.app.reset();
+  // The first step of a new world pairs every proxy; settle it as the game's world is settled.
+  for (int i = 0; i < 3; ++i) world->Step(FrameSeconds, 8, 3);
+  int step = 0;
+  for (auto _ : state) {
+    world->Step(FrameSeconds, 8, 3);
+    if (++step % TurnEvery == 0) {
+      state.PauseTiming();
+      for (b2Body* b : walkers) {
+        const b2Vec2 v = b->GetLinearVelocity();
+        b->SetLinearVelocity({-v.x, v.y});
+      }
+      state.ResumeTiming();
+    }
+  }
+  state.counters["per_miner"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["walkers"] = static_cast<double>(walkers.size());
+}
+
+BENCHMARK(GameFrame)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareStep)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
