@@ -104,6 +104,15 @@ int RunWindow(const Options& o) {
     return 3;
   }
   Engine::Log bootLog;
+  {
+    // Without a font the screen cannot be read: say what to install rather than show a blank game.
+    Engine::FontLibrary probe(bootLog);
+    std::string fontError;
+    if (!probe.Find(Engine::FontLibrary::CaptionFamily, &fontError)) {
+      std::fprintf(stderr, "deepveins: no usable font (%s)\n", fontError.c_str());
+      return 4;
+    }
+  }
   auto audio = Engine::MixerAudio::Open(bootLog);
   App::GameApp app(o.app, std::move(audio));
   for (const std::string& line : bootLog.Lines()) app.GetLog().Write(line);

@@ -28,11 +28,13 @@ void UIController::Start() {
   miners = scene.FindWithTag("Miners");
   admobController = scene.FindComponentWithTag<AdMobController>("AdMob");
   HiddenPanels();
-  UpdateTextLevelPriceTouch();
-  UpdateTextNumberPriceMiner();
-  UpdateTextLevelSpeed();
-  UpdateTextLevelGoldGain();
-  UpdateTextLevelSpeedMining();
+  // Each row refresh ends with a save. One that cannot be written (a full disk) is logged and
+  // the rest of the screen is still drawn; the next save writes the record again.
+  for (void (UIController::*refresh)() : {&UIController::UpdateTextLevelPriceTouch, &UIController::UpdateTextNumberPriceMiner,
+                                           &UIController::UpdateTextLevelSpeed, &UIController::UpdateTextLevelGoldGain,
+                                           &UIController::UpdateTextLevelSpeedMining}) {
+    scene.Guard("Start", [this, refresh] { (this->*refresh)(); });
+  }
   UpdateTextPercentageRedGem();
   CheckButtonImproveTouch();
   CheckButtonContratationNumber();
