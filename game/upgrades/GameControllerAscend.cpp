@@ -22,15 +22,20 @@ void GameController::AscendGame(int numberGems) {
   g.RedGems = g.RedGems + static_cast<double>(numberGems);
   g.RedGemNumberRestart = g.RedGemNumberRestart + 1;
   UIController->HiddenPanels();
-  UIController->UpdateTextLevelPriceTouch();
-  UIController->UpdateTextNumberPriceMiner();
-  UIController->UpdateTextLevelSpeed();
-  UIController->UpdateTextLevelGoldGain();
-  UIController->UpdateTextLevelSpeedMining();
+  // A save that cannot be written (a full disk) is logged and the ascension still completes,
+  // so it is never left half done; the next save writes the record again.
+  Engine::Scene& scene = GetScene();
+  Vendrisk::UIController* ui = UIController;
+  for (void (Vendrisk::UIController::*refresh)() :
+       {&Vendrisk::UIController::UpdateTextLevelPriceTouch, &Vendrisk::UIController::UpdateTextNumberPriceMiner,
+        &Vendrisk::UIController::UpdateTextLevelSpeed, &Vendrisk::UIController::UpdateTextLevelGoldGain,
+        &Vendrisk::UIController::UpdateTextLevelSpeedMining}) {
+    scene.Guard("AscendGame", [ui, refresh] { (ui->*refresh)(); });
+  }
   UIController->UpdateTextPercentageRedGem();
   UIController->UpdateTextGoldGems(0);
   g.SoundAscend = true;
-  SaveGame();
+  scene.Guard("AscendGame", [this] { SaveGame(); });
   PlayServicesController->AddNewScoreToLeaderboardRestarts(g.RedGemNumberRestart);
   PlayServicesController->CheckAchivementAscension(g.RedGemNumberRestart);
   UIController->ShowPanelRedGem();
