@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 
 constexpr float FrameSeconds = 0.02f;  // one fixed physics step per frame
 constexpr int TurnEvery = 20;          // frames between turns: walkers never reach a target
-constexpr float GroundY = -0.61f;      // a miner standing on the floor
+constexpr float GroundY = -0.6100000143f;  // where a miner body comes to rest on the floor
+constexpr int SettleFrames = 30;       // 0.6 s: bodies at rest have gone to sleep
 
 /// A throw-away data folder.
 class Folder {
@@ -91,13 +92,20 @@ struct MineFloor {
       g.Miners.Add(r);
     }
     g.HiredMiners = count;
-    // The first frames restore the miners, create their bodies and settle them on the floor.
-    for (int i = 0; i < 3; ++i) app->Frame(FrameSeconds);
+    // The first frame restores the miners; the next ones settle them on the floor.
+    app->Frame(FrameSeconds);
     for (Engine::GameObject* o : app->Scene().Objects()) {
       auto* m = o->GetComponent<Vendrisk::MinerController>();
       if (m != nullptr && !m->Mining) walkers.push_back(m);
     }
+    frames = 1;
+    while (frames < SettleFrames) {
+      app->Frame(FrameSeconds);
+      if (++frames % TurnEvery == 0) TurnWalkersRound();
+    }
   }
+
+  int frames = 0;  // frames run; walkers turn on every TurnEvery-th
 
   void TurnWalkersRound() {
     for (Vendrisk::MinerController* m : walkers) {
@@ -116,10 +124,9 @@ void GameFrame(benchmark::State& state) {
     return;
   }
   const int savesBefore = floor.app->Handles().dataController->SaveCount();
-  int frame = 0;
   for (auto _ : state) {
     floor.app->Frame(FrameSeconds);
-    if (++frame % TurnEvery == 0) {
+    if (++floor.frames % TurnEvery == 0) {
       state.PauseTiming();
       floor.TurnWalkersRound();
       state.ResumeTiming();
@@ -164,9 +171,15 @@ void BareStep(benchmark::State& state) {
   std::vector<b2Body*> walkers;
   std::unique_ptr<b2World> world = CopyWorld(floor.app->Scene().Physics().World(), walkers);
   floor.app.reset();
-  // The first step of a new world pairs every proxy; settle it as the game's world is settled.
-  for (int i = 0; i < 3; ++i) world->Step(FrameSeconds, 8, 3);
-  int step = 0;
+  // The first step of a new world pairs every proxy; settle it as long as the game's world was
+  // settled, turning the walkers on the same schedule.
+  int step = floor.frames;
+  for (int i = 0; i < SettleFrames; ++i) {
+    world->Step(FrameSeconds, 8, 3);
+    if (++step % TurnEvery == 0) {
+      for (b2Body* b : walkers) b->SetLinearVelocity({-b->GetLinearVelocity().x, b->GetLinearVelocity().y});
+    }
+  }
   for (auto _ : state) {
     world->Step(FrameSeconds, 8, 3);
     if (++step % TurnEvery == 0) {
