@@ -19,6 +19,7 @@ void Log::Write(const std::string& line) {
     std::fprintf(file, "%s\n", oneLine.c_str());
     std::fflush(file);
   }
+  if (lines.size() >= 2 * MemoryLines) lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(MemoryLines));
   lines.push_back(std::move(oneLine));
 }
 

@@ -21,6 +21,9 @@ class Log {
   void SetFile(const std::filesystem::path& path);
   /// Whether entries also go to stderr (default true).
   void SetEcho(bool echo) { echoToStderr = echo; }
+  /// Lines kept in memory: at least the latest `MemoryLines` of the run, in order (the file
+  /// keeps them all), so that a long session does not grow without bound.
+  static constexpr std::size_t MemoryLines = 10000;
   const std::vector<std::string>& Lines() const { return lines; }
 
  private:

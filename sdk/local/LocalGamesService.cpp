@@ -13,6 +13,19 @@ namespace Sdk {
 
 namespace {
 
+/// Appends to a report history, dropping the oldest half once it holds twice the history.
+template <class T>
+void KeepRecent(std::vector<T>& history, const T& report) {
+  if (history.size() >= 2 * LocalGamesService::ReportHistory) {
+    history.erase(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(LocalGamesService::ReportHistory));
+  }
+  history.push_back(report);
+}
+
+}  // namespace
+
+namespace {
+
 constexpr const char* DatabaseFileName = "services.sqlite";
 
 constexpr const char* SchemaSql =
@@ -282,7 +295,8 @@ void LocalGamesService::ReportScore(std::int64_t score, const std::string& leade
   } else if (authenticated && !Rejects(leaderboardId, settings.Leaderboards, "leaderboard")) {
     report.Accepted = StoreScore(leaderboardId, score);
   }
-  scoreReports.push_back(report);
+  KeepRecent(scoreReports, report);
+  ++scoreReportCount;
   Answer(done, report.Accepted);
 }
 
@@ -295,7 +309,8 @@ void LocalGamesService::ReportProgress(const std::string& achievementId, double 
              !Rejects(achievementId, settings.Achievements, "achievement")) {
     report.Accepted = progress < 100.0 || StoreUnlock(achievementId, Now());
   }
-  progressReports.push_back(report);
+  KeepRecent(progressReports, report);
+  ++progressReportCount;
   Answer(done, report.Accepted);
 }
 

@@ -130,10 +130,16 @@ class LocalGamesService final : public GamesServices {
 
   /// Number of Authenticate calls so far.
   std::size_t SignInAttempts() const { return signInAttempts; }
-  /// Every ReportScore call so far, in order.
+  /// Reports kept for inspection: at least the latest `ReportHistory`, in order (older ones are
+  /// dropped so that a long session does not grow without bound).
+  static constexpr std::size_t ReportHistory = 4096;
+  /// The ReportScore calls kept, in order.
   const std::vector<ScoreReport>& ScoreReports() const { return scoreReports; }
-  /// Every ReportProgress call so far, in order.
+  /// The ReportProgress calls kept, in order.
   const std::vector<ProgressReport>& ProgressReports() const { return progressReports; }
+  /// Every ReportScore / ReportProgress call so far, dropped ones included.
+  std::size_t ScoreReportCount() const { return scoreReportCount; }
+  std::size_t ProgressReportCount() const { return progressReportCount; }
   /// Whether the platform was initialised and activated.
   bool IsActive() const { return active; }
   /// Whether scores and unlocks are kept in the database file (false: memory only).
@@ -186,6 +192,8 @@ class LocalGamesService final : public GamesServices {
   std::size_t signInAttempts = 0;
   std::vector<ScoreReport> scoreReports;
   std::vector<ProgressReport> progressReports;
+  std::size_t scoreReportCount = 0;
+  std::size_t progressReportCount = 0;
 };
 
 }  // namespace Sdk
