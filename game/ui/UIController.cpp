@@ -114,17 +114,7 @@ void UIController::ShowPanelSettings() {
 
 void UIController::CloseScorePanel() {
   SetShown(PanelScore, false);
-  gameController->StartTimerScorePanel = true;
-  gameController->ShowScorePanel = false;
-  SetShown(ButtonSettings, true);
-  SetShown(ButtonAscend, true);
-  SetShown(ButtonVideoAscend, false);
-  SetShown(ButtonRedGems, true);
-  SetShown(ButtonLeaderboard, true);
-  SetShown(ButtonAchievements, true);
-  ShowButtonsImprove();
-  gameController->RestartTimerScorePanel();
-  PanelScoreShowed = false;
+  EndScorePanel();
 }
 
 void UIController::OpenGooglePlay() {
@@ -132,6 +122,10 @@ void UIController::OpenGooglePlay() {
   gameController->SaveGame();
   SetShown(PanelScore, false);
   GetScene().GetDevice().OpenURL(RatingLink);
+  EndScorePanel();
+}
+
+void UIController::EndScorePanel() {
   gameController->StartTimerScorePanel = true;
   gameController->ShowScorePanel = false;
   SetShown(ButtonSettings, true);

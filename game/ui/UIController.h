@@ -273,6 +273,10 @@ class UIController : public Engine::ComponentOf<UIController> {
 
  private:
   void UpdateTextVersion();
+  /// The rating invitation ends: its timer counts again from 300 s, the main buttons come back.
+  void EndScorePanel();
+  /// One red-gem level bought if the balance allows, then its texts redrawn and the game saved.
+  void BuyRedGemLevel(double& level, double firstPrice, double multiplier, void (UIController::*refresh)());
   std::array<Engine::Text**, CaptionCount> CaptionFields();
   std::array<Engine::AudioSource*, 10> GemSounds() const;
   // Prices shared by the buy operations and the button checks (upgrades/).

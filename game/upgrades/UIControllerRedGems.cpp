@@ -10,37 +10,30 @@ double UIController::RedGemPrice(double level, double firstPrice, double multipl
   return level < 1 ? firstPrice : level * multiplier;
 }
 
-void UIController::ImproveTouchProduction() {
+void UIController::BuyRedGemLevel(double& level, double firstPrice, double multiplier, void (UIController::*refresh)()) {
   GameData& g = *gameController->GameData;
-  const double price = RedGemPrice(g.LevelTouchProduction, g.PriceTouchProduction, g.PriceTouchProductionMultiplier);
+  const double price = RedGemPrice(level, firstPrice, multiplier);
   if (price <= g.RedGems) {
-    g.LevelTouchProduction = g.LevelTouchProduction + 1;
+    level = level + 1;
     g.RedGems = g.RedGems - price;
   }
-  UpdateTextTouchProduction();
+  (this->*refresh)();
   gameController->SaveGame();
+}
+
+void UIController::ImproveTouchProduction() {
+  GameData& g = *gameController->GameData;
+  BuyRedGemLevel(g.LevelTouchProduction, g.PriceTouchProduction, g.PriceTouchProductionMultiplier, &UIController::UpdateTextTouchProduction);
 }
 
 void UIController::ImproveMaxMiners() {
   GameData& g = *gameController->GameData;
-  const double price = RedGemPrice(g.LevelMaximumMiners, g.PriceMaximumMiner, g.PriceMaximumMinerMultiplier);
-  if (price <= g.RedGems) {
-    g.LevelMaximumMiners = g.LevelMaximumMiners + 1;
-    g.RedGems = g.RedGems - price;
-  }
-  UpdateTextMaxMiners();
-  gameController->SaveGame();
+  BuyRedGemLevel(g.LevelMaximumMiners, g.PriceMaximumMiner, g.PriceMaximumMinerMultiplier, &UIController::UpdateTextMaxMiners);
 }
 
 void UIController::ImproveMinerProduction() {
   GameData& g = *gameController->GameData;
-  const double price = RedGemPrice(g.LevelMinerProduction, g.PriceMinerProduction, g.PriceMinerProductionMultiplier);
-  if (price <= g.RedGems) {
-    g.LevelMinerProduction = g.LevelMinerProduction + 1;
-    g.RedGems = g.RedGems - price;
-  }
-  UpdateTextMinerProduction();
-  gameController->SaveGame();
+  BuyRedGemLevel(g.LevelMinerProduction, g.PriceMinerProduction, g.PriceMinerProductionMultiplier, &UIController::UpdateTextMinerProduction);
 }
 
 namespace {
