@@ -485,9 +485,9 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   u.PanelRedGems = &redPanel;
   GameObject& rp = redPanel.Object();
   ui.Picture(rp, "RedGemsFrame", 360, 680, 660, 1000, "ui_row", false);
-  u.TextTitleRedGemAvailable = &ui.Label(rp, "TextTitleRedGemAvailable", 290, 1095, 420, 50, "", 26, TextAnchor::MiddleRight, Gold);
-  u.TextRedGemAvailable = &ui.Label(rp, "TextRedGemAvailable", 555, 1095, 70, 50, "0", 34, TextAnchor::MiddleLeft, Cream, true);
-  ui.Picture(rp, "RedGemAvailableIcon", 505, 1095, 34, 34, "red_gem_small");
+  u.TextTitleRedGemAvailable = &ui.Label(rp, "TextTitleRedGemAvailable", 270, 1095, 400, 50, "", 26, TextAnchor::MiddleRight, Gold);
+  ui.Picture(rp, "RedGemAvailableIcon", 494, 1095, 34, 34, "red_gem_small");
+  u.TextRedGemAvailable = &ui.Label(rp, "TextRedGemAvailable", 560, 1095, 80, 50, "0", 34, TextAnchor::MiddleLeft, Cream, true);
   struct RedGroup {
     float y;
     const char* prefix;
