@@ -11,10 +11,13 @@
 // floor, veins and house, same velocities), turning the walkers round on the same schedule.
 //
 // Counter "per_miner": time per miner per frame; flat across N means no quadratic term.
+// FrameBesideBare/N runs both in one loop and reports the game's own share of the step, with the
+// awake bodies and contacts of both worlds to show that they hold the same work.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -165,29 +168,33 @@ std::unique_ptr<b2World> CopyWorld(b2World& from, std::vector<b2Body*>& walkers)
   return world;
 }
 
+void TurnRound(const std::vector<b2Body*>& walkers) {
+  for (b2Body* b : walkers) b->SetLinearVelocity({-b->GetLinearVelocity().x, b->GetLinearVelocity().y});
+}
+
+/// The first steps of a new world pair every proxy and settle the bodies: walk half of them
+/// out and half back, so the walkers end where and as they were copied.
+void SettleCopy(b2World& world, const std::vector<b2Body*>& walkers) {
+  for (int i = 0; i < SettleFrames; ++i) {
+    if (i == SettleFrames / 2) TurnRound(walkers);
+    world.Step(FrameSeconds, 8, 3);
+  }
+  TurnRound(walkers);
+}
+
 void BareStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   MineFloor floor(count);
   std::vector<b2Body*> walkers;
   std::unique_ptr<b2World> world = CopyWorld(floor.app->Scene().Physics().World(), walkers);
   floor.app.reset();
-  // The first step of a new world pairs every proxy; settle it as long as the game's world was
-  // settled, turning the walkers on the same schedule.
+  SettleCopy(*world, walkers);
   int step = floor.frames;
-  for (int i = 0; i < SettleFrames; ++i) {
-    world->Step(FrameSeconds, 8, 3);
-    if (++step % TurnEvery == 0) {
-      for (b2Body* b : walkers) b->SetLinearVelocity({-b->GetLinearVelocity().x, b->GetLinearVelocity().y});
-    }
-  }
   for (auto _ : state) {
     world->Step(FrameSeconds, 8, 3);
     if (++step % TurnEvery == 0) {
       state.PauseTiming();
-      for (b2Body* b : walkers) {
-        const b2Vec2 v = b->GetLinearVelocity();
-        b->SetLinearVelocity({-v.x, v.y});
-      }
+      TurnRound(walkers);
       state.ResumeTiming();
     }
   }
@@ -195,8 +202,53 @@ void BareStep(benchmark::State& state) {
   state.counters["walkers"] = static_cast<double>(walkers.size());
 }
 
+// Both side by side in one loop, so that both see the same machine load: the game's frame, then
+// the bare step of a copy of its world taken after settling. Reports the medians' inputs as
+// averages: frame_us, bare_us and own_share = (frame - bare) / bare, the game's own work as a
+// share of the physics step.
+void FrameBesideBare(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  MineFloor floor(count);
+  std::vector<b2Body*> walkers;
+  std::unique_ptr<b2World> world = CopyWorld(floor.app->Scene().Physics().World(), walkers);
+  SettleCopy(*world, walkers);
+  const int savesBefore = floor.app->Handles().dataController->SaveCount();
+  double frameSeconds = 0;
+  double bareSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    floor.app->Frame(FrameSeconds);
+    const auto t1 = std::chrono::steady_clock::now();
+    world->Step(FrameSeconds, 8, 3);
+    const auto t2 = std::chrono::steady_clock::now();
+    frameSeconds += std::chrono::duration<double>(t1 - t0).count();
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    if (++floor.frames % TurnEvery == 0) {
+      floor.TurnWalkersRound();
+      TurnRound(walkers);
+    }
+  }
+  if (floor.app->Handles().dataController->SaveCount() != savesBefore) state.SkipWithError("a miner arrived and saved");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["frame_us"] = frameSeconds / n * 1e6;
+  state.counters["bare_us"] = bareSeconds / n * 1e6;
+  state.counters["own_share"] = (frameSeconds - bareSeconds) / bareSeconds;
+  state.counters["own_per_miner_ns"] = (frameSeconds - bareSeconds) / n / count * 1e9;
+  auto awake = [](b2World& w) {
+    int a = 0;
+    for (b2Body* b = w.GetBodyList(); b != nullptr; b = b->GetNext()) a += b->IsAwake() && b->GetType() == b2_dynamicBody ? 1 : 0;
+    return static_cast<double>(a);
+  };
+  state.counters["awake_game"] = awake(floor.app->Scene().Physics().World());
+  state.counters["awake_bare"] = awake(*world);
+  state.counters["contacts_game"] = floor.app->Scene().Physics().World().GetContactCount();
+  state.counters["contacts_bare"] = world->GetContactCount();
+}
+
 BENCHMARK(GameFrame)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareStep)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameBesideBare)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
