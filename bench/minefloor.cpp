@@ -246,9 +246,11 @@ void FrameBesideBare(benchmark::State& state) {
   state.counters["contacts_bare"] = world->GetContactCount();
 }
 
-BENCHMARK(GameFrame)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BareStep)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameBesideBare)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Walkers leave their broad-phase boxes together every few steps, so a frame is not every frame
+// alike: time enough frames to average over many such rounds.
+BENCHMARK(GameFrame)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareStep)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameBesideBare)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->MinTime(2.0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
