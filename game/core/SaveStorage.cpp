@@ -1,5 +1,6 @@
 #include "game/core/SaveStorage.h"
 
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,12 +172,23 @@ void SaveStorage::SetAside(const std::filesystem::path& path, const std::string&
 
 void SaveStorage::Repair(GameData& game, const std::filesystem::path& from) {
   const std::size_t count = game.Miners.size();
-  bool idsInOrder = true;
-  for (std::size_t i = 0; i < count; ++i) idsInOrder = idsInOrder && game.Miners[i].Id == static_cast<double>(i);
-  if (!idsInOrder) {
+  // Ids in any order are fine (miners are found by id); only missing, repeated or odd ids are
+  // renumbered, so that every miner has a record and every record a miner.
+  std::vector<bool> seen(count, false);
+  bool idsComplete = true;
+  for (std::size_t i = 0; i < count && idsComplete; ++i) {
+    const double id = game.Miners[i].Id;
+    const bool whole = id >= 0 && id < static_cast<double>(count) && id == static_cast<double>(static_cast<std::size_t>(id));
+    if (!whole || seen[static_cast<std::size_t>(id)]) {
+      idsComplete = false;
+    } else {
+      seen[static_cast<std::size_t>(id)] = true;
+    }
+  }
+  if (!idsComplete) {
     for (std::size_t i = 0; i < count; ++i) game.Miners[i].Id = static_cast<double>(i);
     Log("Save file " + from.string() + ": miner ids were not 0 to " + std::to_string(count - 1) +
-        " in list order; renumbered them to their list positions");
+        " each once; renumbered them to their list positions");
   }
   if (game.HiredMiners != static_cast<int32_t>(count)) {
     Log("Save file " + from.string() + ": HiredMiners was " + std::to_string(game.HiredMiners) + " for " +

@@ -50,7 +50,7 @@ TEST(CrashSafetyTest, KilledAtRandomMomentsTheSaveStaysWholeAndCurrent) {
     std::ofstream s(script);
     s << "frames 1\nset GoldGems 100000\nframes 1\npress ButtonContratationMiner\nreport\npress ButtonImproveTouch\nreport\n";
     s << "set GoldGemsTotal 1000000\nframes 1\npress ButtonAscend\npress AscendOneRedGem\nreport\npress CloseRedGems\n";
-    for (int i = 0; i < 20000; ++i) s << "touch Veins\nreport\n";
+    for (int i = 0; i < 20000; ++i) s << "click Veins\nreport\n";
   }
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> delayMs(150, 900);
@@ -91,6 +91,7 @@ TEST(CrashSafetyTest, KilledAtRandomMomentsTheSaveStaysWholeAndCurrent) {
     EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
   }
   EXPECT_EQ(damaged, 0);
+  EXPECT_GT(previous, 0) << "the game tapped and saved between the kills";
   std::printf("kill rounds %d, damaged loads %d, taps on disk at the end %.0f\n", rounds, damaged, previous);
 }
 

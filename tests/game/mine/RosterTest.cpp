@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -125,10 +127,13 @@ TEST(RosterTest, RestoresSavedMinersWhereAndAsTheyWereWhateverTheListOrder) {
   EXPECT_TRUE(walking->Walking && walking->Left);
   EXPECT_FALSE(walking->Cart()->ActiveInHierarchy());
 
-  // Every record is the state of a miner with its id.
+  // Every record is the state of the miner with its id (a valid order of ids is kept as saved).
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(f.Data().Miners[k].Id, Stored[k].Id) << "record " << k;
   for (MinerController* m : miners) {
-    const auto& r = f.Data().Miners[static_cast<std::size_t>(m->Id)];
-    EXPECT_EQ(r.Id, m->Id);
+    const auto& list = f.Data().Miners;
+    const auto found = std::find_if(list.begin(), list.end(), [m](const GameData::Miner& r) { return r.Id == m->Id; });
+    ASSERT_NE(found, list.end());
+    const auto& r = *found;
     EXPECT_EQ(r.PositionX, m->Object().Position().x);
     EXPECT_EQ(r.Mining, m->Mining);
   }
