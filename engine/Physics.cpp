@@ -86,18 +86,44 @@ PhysicsWorld::PhysicsWorld(Vec2 gravity)
 
 PhysicsWorld::~PhysicsWorld() { world->SetContactListener(nullptr); }
 
+void PhysicsWorld::Register(Rigidbody2D& rb) {
+  rb.registryIndex = bodies.size();
+  bodies.push_back(&rb);
+}
+
+void PhysicsWorld::Register(Collider2D& c) {
+  c.registryIndex = colliders.size();
+  colliders.push_back(&c);
+}
+
+void PhysicsWorld::Compact() {
+  if (!hasGaps) return;
+  std::erase(bodies, nullptr);
+  std::erase(colliders, nullptr);
+  for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->registryIndex = i;
+  for (std::size_t i = 0; i < colliders.size(); ++i) colliders[i]->registryIndex = i;
+  hasGaps = false;
+}
+
 void PhysicsWorld::Forget(Rigidbody2D& rb) {
-  std::erase(bodies, &rb);
+  if (rb.registryIndex < bodies.size() && bodies[rb.registryIndex] == &rb) {
+    bodies[rb.registryIndex] = nullptr;
+    hasGaps = true;
+  }
   if (rb.body == nullptr) return;
-  for (Collider2D* c : colliders) {
-    if (c->fixture != nullptr && c->ownBody == nullptr && c->fixture->GetBody() == rb.body) c->fixture = nullptr;
+  // The body's own fixtures go with it.
+  for (b2Fixture* f = rb.body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    if (Collider2D* c = ColliderOf(f); c != nullptr && c->fixture == f) c->fixture = nullptr;
   }
   world->DestroyBody(rb.body);
   rb.body = nullptr;
 }
 
 void PhysicsWorld::Forget(Collider2D& c) {
-  std::erase(colliders, &c);
+  if (c.registryIndex < colliders.size() && colliders[c.registryIndex] == &c) {
+    colliders[c.registryIndex] = nullptr;
+    hasGaps = true;
+  }
   if (c.ownBody != nullptr) {
     world->DestroyBody(c.ownBody);
   } else if (c.fixture != nullptr) {
@@ -108,6 +134,7 @@ void PhysicsWorld::Forget(Collider2D& c) {
 }
 
 void PhysicsWorld::Sync(Scene&) {
+  Compact();
   for (Rigidbody2D* rb : bodies) {
     GameObject& o = rb->Object();
     const bool active = o.ActiveInHierarchy() && !o.IsDestroyed();
@@ -228,6 +255,7 @@ void PhysicsWorld::Dispatch(Scene& scene) {
 }
 
 Collider2D* PhysicsWorld::OverlapPoint(Scene&, Vec2 p) {
+  Compact();
   for (Collider2D* c : colliders) {
     const GameObject& o = c->Object();
     if (!o.ActiveInHierarchy() || o.IsDestroyed()) continue;

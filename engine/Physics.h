@@ -36,6 +36,7 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   b2Body* body = nullptr;
   Vec2 pendingVelocity;
   bool freezeRotation = false;
+  std::size_t registryIndex = 0;
   uint64_t syncedPositionVersion = 0;
 };
 
@@ -65,6 +66,7 @@ class Collider2D : public ComponentOf<Collider2D> {
   friend class PhysicsWorld;
   b2Fixture* fixture = nullptr;
   b2Body* ownBody = nullptr;  // the static body of a collider without a rigid body
+  std::size_t registryIndex = 0;
 };
 
 /// The scene's Box2D world: creates bodies for live colliders, steps, and reports contacts
@@ -86,13 +88,10 @@ class PhysicsWorld {
   /// The first collider the camera ray meets.
   Collider2D* GetRayIntersection(Scene& scene, const Ray& ray);
   b2World& World() { return *world; }
-  void Register(Collider2D& collider) { colliders.push_back(&collider); }
-  void Register(Rigidbody2D& body) { bodies.push_back(&body); }
+  void Register(Collider2D& collider);
+  void Register(Rigidbody2D& body);
   void Forget(Collider2D& collider);
   void Forget(Rigidbody2D& body);
-  /// Live rigid bodies and colliders, in the order they were created.
-  const std::vector<Rigidbody2D*>& Bodies() const { return bodies; }
-  const std::vector<Collider2D*>& Colliders() const { return colliders; }
 
  private:
   class ContactListener;
@@ -104,8 +103,13 @@ class PhysicsWorld {
   std::unique_ptr<b2World> world;
   std::unique_ptr<ContactListener> listener;
   std::vector<BegunContact> begun;
+  /// Drops the slots of forgotten bodies and colliders, keeping creation order.
+  void Compact();
+  // Live rigid bodies and colliders in creation order; a forgotten one leaves a null slot until
+  // the next compaction, so that removing many at once stays linear.
   std::vector<Rigidbody2D*> bodies;
   std::vector<Collider2D*> colliders;
+  bool hasGaps = false;
 };
 
 }  // namespace Engine
