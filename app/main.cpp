@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -116,6 +117,12 @@ int RunWindow(const Options& o) {
   auto audio = Engine::MixerAudio::Open(bootLog);
   App::GameApp app(o.app, std::move(audio));
   for (const std::string& line : bootLog.Lines()) app.GetLog().Write(line);
+  // Links go to the desktop's opener; its process is reaped by the system, not waited for.
+  std::signal(SIGCHLD, SIG_IGN);
+  Engine::Log& log = app.GetLog();
+  app.GetDevice().urlOpener = [&log](const std::string& url) {
+    if (!Engine::Device::OpenWithDesktop(url)) log.Write("Could not open the link " + url);
+  };
   Engine::FontLibrary fonts(app.GetLog());
   Engine::Renderer renderer(window->Renderer(), fonts);
   auto last = std::chrono::steady_clock::now();
