@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 
+#include "engine/render/Screenshot.h"
 #include "game/core/SaveFormat.h"
 
 namespace App::Testing {
@@ -35,6 +36,7 @@ GameFixture::GameFixture(Options opts, std::filesystem::path dataFolder) : optio
 
 void GameFixture::Restart() {
   runner.reset();
+  fonts.reset();
   app.reset();
   AppOptions o;
   o.dataFolder = data;
@@ -44,7 +46,10 @@ void GameFixture::Restart() {
   o.echoLog = false;
   o.settingsFile = std::filesystem::path(DV_SOURCE_DIR) / "content" / "deepveins.settings.json";
   app = std::make_unique<GameApp>(o);
-  runner = std::make_unique<ScriptRunner>(*app, options.fps);
+  fonts = std::make_unique<Engine::FontLibrary>(app->GetLog());
+  runner = std::make_unique<ScriptRunner>(*app, options.fps, [this](GameApp& game, const std::filesystem::path& file) {
+    return Engine::RenderToPng(game.Scene(), *fonts, file);
+  });
 }
 
 void GameFixture::Run(const std::string& lines) {

@@ -9,6 +9,7 @@
 #include "app/lib/GameApp.h"
 #include "app/lib/ScriptRunner.h"
 #include "app/lib/Snapshot.h"
+#include "engine/render/FontLibrary.h"
 #include "game/core/GameController.h"
 #include "game/ui/UIController.h"
 
@@ -61,6 +62,7 @@ class GameFixture {
   std::filesystem::path data;
   Options options;
   std::unique_ptr<GameApp> app;
+  std::unique_ptr<Engine::FontLibrary> fonts;
   std::unique_ptr<ScriptRunner> runner;
 };
 

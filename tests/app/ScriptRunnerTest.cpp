@@ -59,4 +59,15 @@ TEST(ScriptRunnerTest, QuitRunsTheQuitStepAndAnEndWithoutItDoesNot) {
   EXPECT_FALSE(f.OnDisk().Sound);
 }
 
+TEST(ScriptRunnerTest, ScreenshotWritesAPictureOfTheScreen) {
+  GameFixture f;
+  const auto png = f.DataFolder().parent_path() / "shot.png";
+  f.Run("frames 2\nscreenshot " + png.string());
+  std::ifstream in(png, std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  EXPECT_GT(std::filesystem::file_size(png), 10000u) << "a whole drawn screen, not an empty picture";
+}
+
 }  // namespace
