@@ -355,11 +355,6 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   u.TransitionToRed = true;
 
   // The five gold-upgrade rows.
-  struct Row {
-    const char* title;
-    const char* levelCaption;
-    const char* button;
-  };
   float rowY[5];
   for (int k = 0; k < 5; ++k) rowY[k] = 405 - 90.0f * static_cast<float>(k);
   GameObject& rows = ui.Node(canvasObject, "UpgradeRows", 360, 230, 720, 460);
@@ -432,14 +427,14 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
 
   // A panel is a shade over the whole screen (it also takes the clicks meant for what lies
   // under it) with its frame and contents as children.
-  auto panel = [&](const std::string& name, float) -> ImageWidget& {
+  auto panel = [&](const std::string& name) -> ImageWidget& {
     ImageWidget& shade = ui.Picture(canvasObject, name, 360, 640, ScreenWidth, ScreenHeight, "", false);
     shade.color = {0, 0, 0, 0.5f};
     return shade;
   };
 
   // Settings panel.
-  ImageWidget& settingsPanel = panel("PanelSettings", 620);
+  ImageWidget& settingsPanel = panel("PanelSettings");
   u.PanelSettings = &settingsPanel;
   GameObject& sp = settingsPanel.Object();
   ui.Picture(sp, "SettingsFrame", 360, 680, 660, 620, "ui_row", false);
@@ -463,7 +458,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   ui.IconButton(sp, "CloseSettings", 640, 940, 64, "icon_close", [&u] { u.HiddenPanels(); });
 
   // Ascension panel.
-  ImageWidget& ascendPanel = panel("PanelAscend", 760);
+  ImageWidget& ascendPanel = panel("PanelAscend");
   u.PanelAscend = &ascendPanel;
   GameObject& ap = ascendPanel.Object();
   ui.Picture(ap, "AscendFrame", 360, 680, 660, 760, "ui_row", false);
@@ -481,17 +476,13 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   ui.IconButton(ap, "CloseAscend", 640, 1010, 64, "icon_close", [&u] { u.HiddenPanels(); });
 
   // Red-gem panel.
-  ImageWidget& redPanel = panel("PanelRedGems", 1000);
+  ImageWidget& redPanel = panel("PanelRedGems");
   u.PanelRedGems = &redPanel;
   GameObject& rp = redPanel.Object();
   ui.Picture(rp, "RedGemsFrame", 360, 680, 660, 1000, "ui_row", false);
   u.TextTitleRedGemAvailable = &ui.Label(rp, "TextTitleRedGemAvailable", 270, 1095, 400, 50, "", 26, TextAnchor::MiddleRight, Gold);
   ui.Picture(rp, "RedGemAvailableIcon", 494, 1095, 34, 34, "red_gem_small");
   u.TextRedGemAvailable = &ui.Label(rp, "TextRedGemAvailable", 560, 1095, 80, 50, "0", 34, TextAnchor::MiddleLeft, Cream, true);
-  struct RedGroup {
-    float y;
-    const char* prefix;
-  };
   auto redGroup = [&](float y, Text*& titleField, Text*& levelCaption, Text*& levelValue, Text*& effectCaption, Text*& effectValue,
                       Button*& buy, const std::string& buyName, Text*& buyCaption, Text*& priceCaption, Text*& priceValue,
                       std::function<void()> onBuy, const std::string& names) {
@@ -521,7 +512,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   ui.IconButton(rp, "CloseRedGems", 640, 1150, 64, "icon_close", [&u] { u.HiddenPanels(); });
 
   // Rating invitation.
-  ImageWidget& scorePanel = panel("PanelScore", 520);
+  ImageWidget& scorePanel = panel("PanelScore");
   u.PanelScore = &scorePanel;
   GameObject& sc = scorePanel.Object();
   ui.Picture(sc, "ScoreFrame", 360, 680, 660, 520, "ui_row", false);
