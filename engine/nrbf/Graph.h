@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <bit>
 #include <cstdint>
 #include <span>
@@ -30,6 +31,27 @@ enum class PrimitiveType : uint8_t {
   UInt32 = 15,
   UInt64 = 16,
 };
+
+/// Bytes one value of a primitive type takes in the stream; 0 for the types whose length
+/// varies (Char, Decimal) or that carry no value.
+constexpr std::size_t FixedPrimitiveSize(PrimitiveType t) {
+  switch (t) {
+    case PrimitiveType::Boolean:
+    case PrimitiveType::Byte:
+    case PrimitiveType::SByte: return 1;
+    case PrimitiveType::Int16:
+    case PrimitiveType::UInt16: return 2;
+    case PrimitiveType::Int32:
+    case PrimitiveType::UInt32:
+    case PrimitiveType::Single: return 4;
+    case PrimitiveType::Int64:
+    case PrimitiveType::UInt64:
+    case PrimitiveType::Double:
+    case PrimitiveType::TimeSpan:
+    case PrimitiveType::DateTime: return 8;
+    default: return 0;
+  }
+}
 
 /// Kinds of member or element type, numbered as in the stream.
 enum class BinaryType : uint8_t {

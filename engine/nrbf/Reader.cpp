@@ -13,19 +13,8 @@ namespace {
 
 // Smallest number of bytes one value of a primitive type takes in the stream.
 std::size_t MinPrimitiveSize(PrimitiveType t) {
-  switch (t) {
-    case PrimitiveType::Int16:
-    case PrimitiveType::UInt16: return 2;
-    case PrimitiveType::Int32:
-    case PrimitiveType::UInt32:
-    case PrimitiveType::Single: return 4;
-    case PrimitiveType::Int64:
-    case PrimitiveType::UInt64:
-    case PrimitiveType::Double:
-    case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime: return 8;
-    default: return 1;
-  }
+  const std::size_t fixed = FixedPrimitiveSize(t);
+  return fixed == 0 ? 1 : fixed;
 }
 
 bool IsValuePrimitive(uint8_t t) {

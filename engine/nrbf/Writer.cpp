@@ -78,22 +78,9 @@ class Emitter {
   static constexpr uint8_t VariableCode = 0xFF;
 
   static uint8_t SizeCode(PrimitiveType t) {
-    switch (t) {
-      case PrimitiveType::Boolean: return BooleanCode;
-      case PrimitiveType::Byte:
-      case PrimitiveType::SByte: return 1;
-      case PrimitiveType::Int16:
-      case PrimitiveType::UInt16: return 2;
-      case PrimitiveType::Int32:
-      case PrimitiveType::UInt32:
-      case PrimitiveType::Single: return 4;
-      case PrimitiveType::Int64:
-      case PrimitiveType::UInt64:
-      case PrimitiveType::Double:
-      case PrimitiveType::TimeSpan:
-      case PrimitiveType::DateTime: return 8;
-      default: return VariableCode;
-    }
+    if (t == PrimitiveType::Boolean) return BooleanCode;
+    const std::size_t fixed = FixedPrimitiveSize(t);
+    return fixed == 0 ? VariableCode : static_cast<uint8_t>(fixed);
   }
   [[noreturn]] static void Mismatch(PrimitiveType type) {
     throw std::invalid_argument("value does not match its primitive type " + std::to_string(static_cast<int>(type)));
