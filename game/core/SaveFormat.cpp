@@ -333,10 +333,19 @@ class DirectWriter {
       } else {
         Byte(1); Int32(id); Int32(6);
       }
+      // The ten values of a miner, written in one go: this loop is most of a large save.
       const GameData::Miner& m = game.Miners[i];
-      Double(m.Id); Flag(m.Walking); Flag(m.Mining); Flag(m.WalkingWithGold);
-      Single(m.PositionX); Single(m.PositionY); Single(m.PositionZ);
-      Flag(m.Left); Flag(m.Right); Single(m.TimeMining);
+      uint8_t* p = Room(MinerValueBytes);
+      p = Store(p, std::bit_cast<uint64_t>(m.Id), 8);
+      *p++ = m.Walking ? 1 : 0;
+      *p++ = m.Mining ? 1 : 0;
+      *p++ = m.WalkingWithGold ? 1 : 0;
+      p = Store(p, std::bit_cast<uint32_t>(m.PositionX), 4);
+      p = Store(p, std::bit_cast<uint32_t>(m.PositionY), 4);
+      p = Store(p, std::bit_cast<uint32_t>(m.PositionZ), 4);
+      *p++ = m.Left ? 1 : 0;
+      *p++ = m.Right ? 1 : 0;
+      Store(p, std::bit_cast<uint32_t>(m.TimeMining), 4);
     }
     Byte(11);
     out.resize(len);
@@ -354,6 +363,11 @@ class DirectWriter {
     len += n;
     return p;
   }
+  static constexpr std::size_t MinerValueBytes = 8 + 3 + 12 + 2 + 4;
+  static uint8_t* Store(uint8_t* p, uint64_t bits, int n) {
+    for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
+    return p + n;
+  }
   void Byte(int b) { *Room(1) = static_cast<uint8_t>(b); }
   void Flag(bool b) { *Room(1) = b ? 1 : 0; }
   void Le(uint64_t bits, int n) {
@@ -361,8 +375,6 @@ class DirectWriter {
     for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
   }
   void Int32(int32_t v) { Le(static_cast<uint32_t>(v), 4); }
-  void Single(float v) { Le(std::bit_cast<uint32_t>(v), 4); }
-  void Double(double v) { Le(std::bit_cast<uint64_t>(v), 8); }
   void String(std::string_view s) {
     auto n = static_cast<uint32_t>(s.size());
     do {
