@@ -376,54 +376,69 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   };
   auto gemIcon = [&](int k, const std::string& name) -> ImageWidget* { return &ui.Picture(rows, name, 545, rowY[k] - 18, 26, 26, "gold_gem"); };
 
-  // Improve touch.
-  rowFrame(0, "RowTouch");
-  u.TextTitleTouch = title(0, "TextTitleTouch");
-  u.TextTitleLevelTouch = caption(0, rows, "TextTitleLevelTouch", 80);
-  u.TextLevelTouch = value(0, "TextLevelTouch", 185, 100);
-  u.TextTitlePriceTouch = caption(0, rows, "TextTitlePriceTouch", 290);
-  u.TextPriceTouch = value(0, "TextPriceTouch", 440, 180);
-  gemIcon(0, "ImageGoldGemTouch");
-  u.ButtonImproveTouch = &buyButton(0, "ButtonImproveTouch", [&u] { u.ImproveTouch(); });
-  // Hire miner.
-  rowFrame(1, "RowMiners");
-  u.TextTitleContratation = title(1, "TextTitleContratation");
-  u.TextTitleNumberMiners = caption(1, rows, "TextTitleNumberMiners", 80);
-  u.TextNumberMiners = value(1, "TextNumberMiners", 185, 100);
-  u.TextTitlePriceContratationMiner = &ui.Label(rows, "TextTitlePriceContratationMiner", 290, rowY[1] - 18, 100, 30, "", 18);
-  u.TextTitlePriceContratationMinerUI = caption(1, u.TextTitlePriceContratationMiner->Object(), "TextTitlePriceContratationMinerUI", 290);
-  u.TextPriceContratationMiner = value(1, "TextPriceContratationMiner", 440, 180);
-  u.ImageGoldGemContratationMiner = gemIcon(1, "ImageGoldGemContratationMiner");
-  u.ButtonContratationMiner = &buyButton(1, "ButtonContratationMiner", [&u] { u.HireMiner(); });
-  // Walking speed.
-  rowFrame(2, "RowSpeed");
-  u.TextTitleSpeed = title(2, "TextTitleSpeed");
-  u.TextTitleLevelSpeed = caption(2, rows, "TextTitleLevelSpeed", 80);
-  u.TextLevelSpeed = value(2, "TextLevelSpeed", 185, 100);
-  u.TextTitlePriceLevelSpeed = &ui.Label(rows, "TextTitlePriceLevelSpeed", 290, rowY[2] - 18, 100, 30, "", 18);
-  u.TextTitlePriceLevelSpeedUI = caption(2, u.TextTitlePriceLevelSpeed->Object(), "TextTitlePriceLevelSpeedUI", 290);
-  u.TextPriceLevelSpeed = value(2, "TextPriceLevelSpeed", 440, 180);
-  u.ImageGoldGemWalkMiner = gemIcon(2, "ImageGoldGemWalkMiner");
-  u.ButtonMinerSpeed = &buyButton(2, "ButtonMinerSpeed", [&u] { u.ImproveSpeedWalkMiner(); });
-  // Gold gain.
-  rowFrame(3, "RowGoldGain");
-  u.TextTitleGoldGain = title(3, "TextTitleGoldGain");
-  u.TextTitleLevelGoldGain = caption(3, rows, "TextTitleLevelGoldGain", 80);
-  u.TextLevelGoldGain = value(3, "TextLevelGoldGain", 185, 100);
-  u.TextTitlePriceLevelGoldGain = caption(3, rows, "TextTitlePriceLevelGoldGain", 290);
-  u.TextPriceLevelGoldGain = value(3, "TextPriceLevelGoldGain", 440, 180);
-  gemIcon(3, "ImageGoldGemGoldGain");
-  u.ButtonMinerGoldChain = &buyButton(3, "ButtonMinerGoldChain", [&u] { u.ImproveMinerGoldGain(); });
-  // Mining speed.
-  rowFrame(4, "RowMiningSpeed");
-  u.TextTitleMiningSpeed = title(4, "TextTitleMiningSpeed");
-  u.TextTitleLevelMiningSpeed = caption(4, rows, "TextTitleLevelMiningSpeed", 80);
-  u.TextLevelMiningSpeed = value(4, "TextLevelMiningSpeed", 185, 100);
-  u.TextTitlePriceLevelMiningSpeed = &ui.Label(rows, "TextTitlePriceLevelMiningSpeed", 290, rowY[4] - 18, 100, 30, "", 18);
-  u.TextTitlePriceLevelMiningSpeedUI = caption(4, u.TextTitlePriceLevelMiningSpeed->Object(), "TextTitlePriceLevelMiningSpeedUI", 290);
-  u.TextPriceLevelMiningSpeed = value(4, "TextPriceLevelMiningSpeed", 440, 180);
-  u.ImageGoldGemMiningMiner = gemIcon(4, "ImageGoldGemMiningMiner");
-  u.ButtonMiningSpeed = &buyButton(4, "ButtonMiningSpeed", [&u] { u.ImproveMinerSpeedMining(); });
+  // The five rows: title, level caption and value, price caption (inside its price group where
+  // the row has one) and value, gold-gem icon, buy button.
+  struct GoldRow {
+    const char* frame;
+    Text** title;
+    const char* titleName;
+    Text** levelCaption;
+    const char* levelCaptionName;
+    Text** level;
+    const char* levelName;
+    Text** priceGroup;  // the caption hidden with the price, or nullptr: the price always shows
+    const char* priceGroupName;
+    Text** priceCaption;
+    const char* priceCaptionName;
+    Text** price;
+    const char* priceName;
+    ImageWidget** gem;  // the icon hidden with the price, or nullptr
+    const char* gemName;
+    Button** button;
+    const char* buttonName;
+    void (Vendrisk::UIController::*buy)();
+  };
+  const GoldRow goldRows[] = {
+      {"RowTouch", &u.TextTitleTouch, "TextTitleTouch", &u.TextTitleLevelTouch, "TextTitleLevelTouch", &u.TextLevelTouch,
+       "TextLevelTouch", nullptr, nullptr, &u.TextTitlePriceTouch, "TextTitlePriceTouch", &u.TextPriceTouch, "TextPriceTouch",
+       nullptr, "ImageGoldGemTouch", &u.ButtonImproveTouch, "ButtonImproveTouch", &Vendrisk::UIController::ImproveTouch},
+      {"RowMiners", &u.TextTitleContratation, "TextTitleContratation", &u.TextTitleNumberMiners, "TextTitleNumberMiners",
+       &u.TextNumberMiners, "TextNumberMiners", &u.TextTitlePriceContratationMiner, "TextTitlePriceContratationMiner",
+       &u.TextTitlePriceContratationMinerUI, "TextTitlePriceContratationMinerUI", &u.TextPriceContratationMiner,
+       "TextPriceContratationMiner", &u.ImageGoldGemContratationMiner, "ImageGoldGemContratationMiner",
+       &u.ButtonContratationMiner, "ButtonContratationMiner", &Vendrisk::UIController::HireMiner},
+      {"RowSpeed", &u.TextTitleSpeed, "TextTitleSpeed", &u.TextTitleLevelSpeed, "TextTitleLevelSpeed", &u.TextLevelSpeed,
+       "TextLevelSpeed", &u.TextTitlePriceLevelSpeed, "TextTitlePriceLevelSpeed", &u.TextTitlePriceLevelSpeedUI,
+       "TextTitlePriceLevelSpeedUI", &u.TextPriceLevelSpeed, "TextPriceLevelSpeed", &u.ImageGoldGemWalkMiner,
+       "ImageGoldGemWalkMiner", &u.ButtonMinerSpeed, "ButtonMinerSpeed", &Vendrisk::UIController::ImproveSpeedWalkMiner},
+      {"RowGoldGain", &u.TextTitleGoldGain, "TextTitleGoldGain", &u.TextTitleLevelGoldGain, "TextTitleLevelGoldGain",
+       &u.TextLevelGoldGain, "TextLevelGoldGain", nullptr, nullptr, &u.TextTitlePriceLevelGoldGain, "TextTitlePriceLevelGoldGain",
+       &u.TextPriceLevelGoldGain, "TextPriceLevelGoldGain", nullptr, "ImageGoldGemGoldGain", &u.ButtonMinerGoldChain,
+       "ButtonMinerGoldChain", &Vendrisk::UIController::ImproveMinerGoldGain},
+      {"RowMiningSpeed", &u.TextTitleMiningSpeed, "TextTitleMiningSpeed", &u.TextTitleLevelMiningSpeed,
+       "TextTitleLevelMiningSpeed", &u.TextLevelMiningSpeed, "TextLevelMiningSpeed", &u.TextTitlePriceLevelMiningSpeed,
+       "TextTitlePriceLevelMiningSpeed", &u.TextTitlePriceLevelMiningSpeedUI, "TextTitlePriceLevelMiningSpeedUI",
+       &u.TextPriceLevelMiningSpeed, "TextPriceLevelMiningSpeed", &u.ImageGoldGemMiningMiner, "ImageGoldGemMiningMiner",
+       &u.ButtonMiningSpeed, "ButtonMiningSpeed", &Vendrisk::UIController::ImproveMinerSpeedMining},
+  };
+  for (int k = 0; k < 5; ++k) {
+    const GoldRow& r = goldRows[k];
+    rowFrame(k, r.frame);
+    *r.title = title(k, r.titleName);
+    *r.levelCaption = caption(k, rows, r.levelCaptionName, 80);
+    *r.level = value(k, r.levelName, 185, 100);
+    GameObject* captionParent = &rows;
+    if (r.priceGroup != nullptr) {
+      *r.priceGroup = &ui.Label(rows, r.priceGroupName, 290, rowY[k] - 18, 100, 30, "", 18);
+      captionParent = &(*r.priceGroup)->Object();
+    }
+    *r.priceCaption = caption(k, *captionParent, r.priceCaptionName, 290);
+    *r.price = value(k, r.priceName, 440, 180);
+    ImageWidget* gem = gemIcon(k, r.gemName);
+    if (r.gem != nullptr) *r.gem = gem;
+    const auto buy = r.buy;
+    *r.button = &buyButton(k, r.buttonName, [&u, buy] { (u.*buy)(); });
+  }
 
   // A panel is a shade over the whole screen (it also takes the clicks meant for what lies
   // under it) with its frame and contents as children.

@@ -36,11 +36,7 @@ void UIController::Start() {
     scene.Guard("Start", [this, refresh] { (this->*refresh)(); });
   }
   UpdateTextPercentageRedGem();
-  CheckButtonImproveTouch();
-  CheckButtonContratationNumber();
-  CheckButtonMinerSpeed();
-  CheckButtonMinerGoldGain();
-  CheckButtonMiningSpeed();
+  CheckGoldBuyButtons();
   UpdateTextRedGemAvailable();
   UpdateTextTouchProduction();
   UpdateTextMaxMiners();
@@ -52,11 +48,7 @@ void UIController::Start() {
 
 void UIController::Update() {
   UpdateTextPercentageRedGem();
-  CheckButtonImproveTouch();
-  CheckButtonContratationNumber();
-  CheckButtonMinerSpeed();
-  CheckButtonMinerGoldGain();
-  CheckButtonMiningSpeed();
+  CheckGoldBuyButtons();
   UpdateTextRedGemAvailable();
   UpdateTextPriceUpgradesRedGems();
   if (PanelAscendShowed) {
@@ -66,6 +58,14 @@ void UIController::Update() {
   }
   CheckScorePanel();
   UpdateTextVersion();
+}
+
+void UIController::CheckGoldBuyButtons() {
+  CheckButtonImproveTouch();
+  CheckButtonContratationNumber();
+  CheckButtonMinerSpeed();
+  CheckButtonMinerGoldGain();
+  CheckButtonMiningSpeed();
 }
 
 void UIController::UpdateTextGoldGems(double goldGems) { TextGoldGems->text = FormatNumbers::GetNumberWithText(goldGems); }

@@ -273,6 +273,8 @@ class UIController : public Engine::ComponentOf<UIController> {
 
  private:
   void UpdateTextVersion();
+  /// The five gold buy-button checks, in their fixed order.
+  void CheckGoldBuyButtons();
   /// The rating invitation ends: its timer counts again from 300 s, the main buttons come back.
   void EndScorePanel();
   /// One red-gem level bought if the balance allows, then its texts redrawn and the game saved.
