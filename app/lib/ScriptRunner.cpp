@@ -1,11 +1,13 @@
 #include "app/lib/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "app/lib/GameApp.h"
@@ -13,6 +15,7 @@
 #include "engine/Camera.h"
 #include "engine/Widgets.h"
 #include "game/core/GameController.h"
+#include "game/core/GameDataFields.h"
 
 namespace App {
 
@@ -67,54 +70,34 @@ Engine::Vec2 ScreenPoint(GameApp& app, const std::string& target) {
   return {s.x, s.y};
 }
 
+// Sets a field of the record by its name: a boolean takes 0 or 1, an Int32 field or the
+// language a whole number, a float the nearest float of the value. The miner list is not settable.
 void SetField(GameData& g, const std::string& field, const std::string& text) {
+  const auto* f = std::find_if(Vendrisk::GameDataFields.begin(), Vendrisk::GameDataFields.end(),
+                               [&](const auto& d) { return d.Name == field; });
+  if (f == Vendrisk::GameDataFields.end() || f->Kind == Vendrisk::FieldKind::MinerList) {
+    throw std::invalid_argument("no settable record field '" + field + "'");
+  }
   const double v = Number(text, "value");
-  auto asBool = [&]() {
-    if (v != 0 && v != 1) throw std::invalid_argument("a boolean field takes 0 or 1");
-    return v == 1;
-  };
   auto asInt = [&]() {
     if (v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0) throw std::invalid_argument("an Int32 field takes a whole number");
     return static_cast<int32_t>(v);
   };
-  struct DoubleField {
-    const char* name;
-    double GameData::*member;
-  };
-  static const DoubleField doubles[] = {
-      {"GoldGems", &GameData::GoldGems}, {"GoldGemsTotal", &GameData::GoldGemsTotal}, {"RedGems", &GameData::RedGems},
-      {"RedGemNumberRestart", &GameData::RedGemNumberRestart}, {"TouchNumber", &GameData::TouchNumber},
-      {"HireMinersTotal", &GameData::HireMinersTotal}, {"ImprovementsTotal", &GameData::ImprovementsTotal},
-      {"TapLevel", &GameData::TapLevel}, {"TapProductionBase", &GameData::TapProductionBase}, {"TapPriceBase", &GameData::TapPriceBase},
-      {"HireMinerPriceBase", &GameData::HireMinerPriceBase}, {"HireMinerPriceMultiplier", &GameData::HireMinerPriceMultiplier},
-      {"SpeedLevelMinerWalk", &GameData::SpeedLevelMinerWalk}, {"SpeedMinerWalkMaxLevel", &GameData::SpeedMinerWalkMaxLevel},
-      {"SpeedLevelMinerMining", &GameData::SpeedLevelMinerMining}, {"SpeedMinerMiningMaxLevel", &GameData::SpeedMinerMiningMaxLevel},
-      {"LevelMinerGoldGain", &GameData::LevelMinerGoldGain}, {"MinerGoldGainPriceBase", &GameData::MinerGoldGainPriceBase},
-      {"MinerGoldGainPriceMultiplier", &GameData::MinerGoldGainPriceMultiplier}, {"LevelTouchProduction", &GameData::LevelTouchProduction},
-      {"PriceTouchProduction", &GameData::PriceTouchProduction}, {"PriceTouchProductionMultiplier", &GameData::PriceTouchProductionMultiplier},
-      {"LevelMinerProduction", &GameData::LevelMinerProduction}, {"PriceMinerProduction", &GameData::PriceMinerProduction},
-      {"PriceMinerProductionMultiplier", &GameData::PriceMinerProductionMultiplier}, {"LevelMaximumMiners", &GameData::LevelMaximumMiners},
-      {"MaximumMinerMultiplier", &GameData::MaximumMinerMultiplier}, {"PriceMaximumMiner", &GameData::PriceMaximumMiner},
-      {"PriceMaximumMinerMultiplier", &GameData::PriceMaximumMinerMultiplier}};
-  for (const auto& d : doubles) {
-    if (field == d.name) {
-      g.*d.member = v;
-      return;
+  f->Visit(g, [&](auto& member) {
+    using T = std::remove_cvref_t<decltype(member)>;
+    if constexpr (std::is_same_v<T, bool>) {
+      if (v != 0 && v != 1) throw std::invalid_argument("a boolean field takes 0 or 1");
+      member = v == 1;
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+      member = asInt();
+    } else if constexpr (std::is_same_v<T, GameData::Language>) {
+      member = static_cast<GameData::Language>(asInt());
+    } else if constexpr (std::is_same_v<T, float>) {
+      member = static_cast<float>(v);
+    } else if constexpr (std::is_same_v<T, double>) {
+      member = v;
     }
-  }
-  if (field == "Music") g.Music = asBool();
-  else if (field == "Sound") g.Sound = asBool();
-  else if (field == "SoundAscend") g.SoundAscend = asBool();
-  else if (field == "ClickedLink") g.ClickedLink = asBool();
-  else if (field == "LanguageGame") g.LanguageGame = static_cast<GameData::Language>(asInt());
-  else if (field == "TapPriceMultiplier") g.TapPriceMultiplier = asInt();
-  else if (field == "HiredMiners") g.HiredMiners = asInt();
-  else if (field == "MaxHiredMiners") g.MaxHiredMiners = asInt();
-  else if (field == "SpeedMinerWalk") g.SpeedMinerWalk = static_cast<float>(v);
-  else if (field == "SpeedMinerWalkMultiplier") g.SpeedMinerWalkMultiplier = static_cast<float>(v);
-  else if (field == "SpeedMinerMining") g.SpeedMinerMining = static_cast<float>(v);
-  else if (field == "SpeedMinerMiningMultiplier") g.SpeedMinerMiningMultiplier = static_cast<float>(v);
-  else throw std::invalid_argument("no settable record field '" + field + "'");
+  });
 }
 
 }  // namespace

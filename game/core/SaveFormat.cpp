@@ -4,11 +4,12 @@
 #include <array>
 #include <cstring>
 #include <string>
-#include <variant>
+#include <type_traits>
 
 #include "engine/Error.h"
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Writer.h"
+#include "game/core/GameDataFields.h"
 
 namespace Vendrisk {
 namespace {
@@ -25,97 +26,27 @@ constexpr std::string_view LanguageClass = "GameData+Language";
 constexpr std::string_view MinerClass = "GameData+Miner";
 constexpr std::string_view ListClassPrefix = "System.Collections.Generic.List`1[[GameData+Miner";
 
-// One primitive field of a record: its name in the stream and where it lives.
-template <class Record>
-struct Field {
-  std::string_view Name;
-  std::variant<bool Record::*, int32_t Record::*, float Record::*, double Record::*> Member;
-};
-
-// The GameData members in stream order; the language value and the miner list are handled apart.
-enum class Special { None, Language, Miners };
-struct RecordField {
-  std::string_view Name;
-  Special Kind;
-  std::variant<bool GameData::*, int32_t GameData::*, float GameData::*, double GameData::*> Member;
-};
-
-const std::array<RecordField, 42> RecordFields{{
-    {"Music", Special::None, &GameData::Music},
-    {"Sound", Special::None, &GameData::Sound},
-    {"LanguageGame", Special::Language, static_cast<bool GameData::*>(nullptr)},
-    {"SoundAscend", Special::None, &GameData::SoundAscend},
-    {"GoldGems", Special::None, &GameData::GoldGems},
-    {"GoldGemsTotal", Special::None, &GameData::GoldGemsTotal},
-    {"RedGems", Special::None, &GameData::RedGems},
-    {"RedGemNumberRestart", Special::None, &GameData::RedGemNumberRestart},
-    {"TouchNumber", Special::None, &GameData::TouchNumber},
-    {"HireMinersTotal", Special::None, &GameData::HireMinersTotal},
-    {"ImprovementsTotal", Special::None, &GameData::ImprovementsTotal},
-    {"TapLevel", Special::None, &GameData::TapLevel},
-    {"TapProductionBase", Special::None, &GameData::TapProductionBase},
-    {"TapPriceBase", Special::None, &GameData::TapPriceBase},
-    {"TapPriceMultiplier", Special::None, &GameData::TapPriceMultiplier},
-    {"HiredMiners", Special::None, &GameData::HiredMiners},
-    {"MaxHiredMiners", Special::None, &GameData::MaxHiredMiners},
-    {"HireMinerPriceBase", Special::None, &GameData::HireMinerPriceBase},
-    {"HireMinerPriceMultiplier", Special::None, &GameData::HireMinerPriceMultiplier},
-    {"SpeedLevelMinerWalk", Special::None, &GameData::SpeedLevelMinerWalk},
-    {"SpeedMinerWalk", Special::None, &GameData::SpeedMinerWalk},
-    {"SpeedMinerWalkMultiplier", Special::None, &GameData::SpeedMinerWalkMultiplier},
-    {"SpeedMinerWalkMaxLevel", Special::None, &GameData::SpeedMinerWalkMaxLevel},
-    {"SpeedLevelMinerMining", Special::None, &GameData::SpeedLevelMinerMining},
-    {"SpeedMinerMining", Special::None, &GameData::SpeedMinerMining},
-    {"SpeedMinerMiningMultiplier", Special::None, &GameData::SpeedMinerMiningMultiplier},
-    {"SpeedMinerMiningMaxLevel", Special::None, &GameData::SpeedMinerMiningMaxLevel},
-    {"LevelMinerGoldGain", Special::None, &GameData::LevelMinerGoldGain},
-    {"MinerGoldGainPriceBase", Special::None, &GameData::MinerGoldGainPriceBase},
-    {"MinerGoldGainPriceMultiplier", Special::None, &GameData::MinerGoldGainPriceMultiplier},
-    {"LevelTouchProduction", Special::None, &GameData::LevelTouchProduction},
-    {"PriceTouchProduction", Special::None, &GameData::PriceTouchProduction},
-    {"PriceTouchProductionMultiplier", Special::None, &GameData::PriceTouchProductionMultiplier},
-    {"LevelMinerProduction", Special::None, &GameData::LevelMinerProduction},
-    {"PriceMinerProduction", Special::None, &GameData::PriceMinerProduction},
-    {"PriceMinerProductionMultiplier", Special::None, &GameData::PriceMinerProductionMultiplier},
-    {"LevelMaximumMiners", Special::None, &GameData::LevelMaximumMiners},
-    {"MaximumMinerMultiplier", Special::None, &GameData::MaximumMinerMultiplier},
-    {"PriceMaximumMiner", Special::None, &GameData::PriceMaximumMiner},
-    {"PriceMaximumMinerMultiplier", Special::None, &GameData::PriceMaximumMinerMultiplier},
-    {"Miners", Special::Miners, static_cast<bool GameData::*>(nullptr)},
-    {"ClickedLink", Special::None, &GameData::ClickedLink},
-}};
-
-const std::array<Field<GameData::Miner>, 10> MinerFields{{
-    {"Id", &GameData::Miner::Id},
-    {"Walking", &GameData::Miner::Walking},
-    {"Mining", &GameData::Miner::Mining},
-    {"WalkingWithGold", &GameData::Miner::WalkingWithGold},
-    {"PositionX", &GameData::Miner::PositionX},
-    {"PositionY", &GameData::Miner::PositionY},
-    {"PositionZ", &GameData::Miner::PositionZ},
-    {"Left", &GameData::Miner::Left},
-    {"Right", &GameData::Miner::Right},
-    {"TimeMining", &GameData::Miner::TimeMining},
-}};
-
-template <class Record, class Variant>
-PrimitiveType TypeOf(const Variant& member) {
-  switch (member.index()) {
-    case 0: return PrimitiveType::Boolean;
-    case 1: return PrimitiveType::Int32;
-    case 2: return PrimitiveType::Single;
+// The primitive type of a Boolean, Int32, Single or Double field.
+PrimitiveType TypeOf(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Boolean: return PrimitiveType::Boolean;
+    case FieldKind::Int32: return PrimitiveType::Int32;
+    case FieldKind::Single: return PrimitiveType::Single;
     default: return PrimitiveType::Double;
   }
 }
 
-template <class Record, class Variant>
-Value Get(const Record& r, const Variant& member) {
-  switch (member.index()) {
-    case 0: return Value::Boolean(r.*std::get<0>(member));
-    case 1: return Value::Int32(r.*std::get<1>(member));
-    case 2: return Value::Single(r.*std::get<2>(member));
-    default: return Value::Double(r.*std::get<3>(member));
-  }
+// The value of a primitive field of `r`.
+template <class Record>
+Value Get(const Record& r, const RecordField<Record>& field) {
+  return field.Visit(r, [](const auto& v) {
+    using T = std::remove_cvref_t<decltype(v)>;
+    if constexpr (std::is_same_v<T, bool>) return Value::Boolean(v);
+    else if constexpr (std::is_same_v<T, int32_t>) return Value::Int32(v);
+    else if constexpr (std::is_same_v<T, float>) return Value::Single(v);
+    else if constexpr (std::is_same_v<T, double>) return Value::Double(v);
+    else return Value::Null();  // the language value and the list are written apart
+  });
 }
 
 const char* TypeName(PrimitiveType t) {
@@ -129,31 +60,32 @@ const char* TypeName(PrimitiveType t) {
 
 [[noreturn]] void Fail(const std::string& what) { throw Engine::PlatformError("save record: " + what); }
 
-template <class Record, class Variant>
-void Set(Record& r, const Variant& member, const Value* v, std::string_view owner, std::string_view name) {
-  if (v == nullptr) Fail(std::string(owner) + " has no member " + std::string(name));
-  const PrimitiveType want = TypeOf<Record>(member);
+template <class Record>
+void Set(Record& r, const RecordField<Record>& field, const Value* v, std::string_view owner) {
+  if (v == nullptr) Fail(std::string(owner) + " has no member " + std::string(field.Name));
+  const PrimitiveType want = TypeOf(field.Kind);
   if (!v->IsPrimitive(want)) {
-    Fail("member " + std::string(name) + " of " + std::string(owner) + " is not a " + TypeName(want));
+    Fail("member " + std::string(field.Name) + " of " + std::string(owner) + " is not a " + TypeName(want));
   }
-  switch (member.index()) {
-    case 0: r.*std::get<0>(member) = v->AsBoolean(); break;
-    case 1: r.*std::get<1>(member) = v->AsInt32(); break;
-    case 2: r.*std::get<2>(member) = v->AsSingle(); break;
-    default: r.*std::get<3>(member) = v->AsDouble(); break;
-  }
+  field.Visit(r, [v](auto& member) {
+    using T = std::remove_cvref_t<decltype(member)>;
+    if constexpr (std::is_same_v<T, bool>) member = v->AsBoolean();
+    else if constexpr (std::is_same_v<T, int32_t>) member = v->AsInt32();
+    else if constexpr (std::is_same_v<T, float>) member = v->AsSingle();
+    else if constexpr (std::is_same_v<T, double>) member = v->AsDouble();
+  });
 }
 
 ClassInfo RecordClassInfo(const std::string& library, const std::string& listClass) {
   ClassInfo info{std::string(RecordClass), library, {}, {}};
-  info.MemberNames.reserve(RecordFields.size());
-  info.MemberTypes.reserve(RecordFields.size());
-  for (const RecordField& f : RecordFields) {
+  info.MemberNames.reserve(GameDataFields.size());
+  info.MemberTypes.reserve(GameDataFields.size());
+  for (const RecordField<GameData>& f : GameDataFields) {
     info.MemberNames.emplace_back(f.Name);
     switch (f.Kind) {
-      case Special::Language: info.MemberTypes.push_back(TypeInfo::OfClass(std::string(LanguageClass), library)); break;
-      case Special::Miners: info.MemberTypes.push_back(TypeInfo::OfSystemClass(listClass)); break;
-      case Special::None: info.MemberTypes.push_back(TypeInfo::Of(TypeOf<GameData>(f.Member))); break;
+      case FieldKind::Language: info.MemberTypes.push_back(TypeInfo::OfClass(std::string(LanguageClass), library)); break;
+      case FieldKind::MinerList: info.MemberTypes.push_back(TypeInfo::OfSystemClass(listClass)); break;
+      default: info.MemberTypes.push_back(TypeInfo::Of(TypeOf(f.Kind))); break;
     }
   }
   return info;
@@ -165,7 +97,7 @@ ClassInfo MinerClassInfo(const std::string& library) {
   info.MemberTypes.reserve(MinerFields.size());
   for (const auto& f : MinerFields) {
     info.MemberNames.emplace_back(f.Name);
-    info.MemberTypes.push_back(TypeInfo::Of(TypeOf<GameData::Miner>(f.Member)));
+    info.MemberTypes.push_back(TypeInfo::Of(TypeOf(f.Kind)));
   }
   return info;
 }
@@ -227,7 +159,7 @@ void ReadMiners(const Graph& g, const Value* member, GameData& game) {
       Fail("miner " + std::to_string(i) + " of the list is not a GameData+Miner object");
     }
     for (const auto& f : MinerFields) {
-      Set(miners[static_cast<std::size_t>(i)], f.Member, g.Member(*miner, f.Name), "GameData+Miner", f.Name);
+      Set(miners[static_cast<std::size_t>(i)], f, g.Member(*miner, f.Name), "GameData+Miner");
     }
   }
   game.Miners.Restore(std::move(miners), capacity, version);
@@ -244,7 +176,7 @@ Graph GameDataToGraph(const GameData& game) {
   Graph g;
   g.Classes.reserve(4);
   g.Nodes.reserve(count + 4);
-  g.Values.reserve(RecordFields.size() + 1 + 3 + capacity + count * MinerFields.size());
+  g.Values.reserve(GameDataFields.size() + 1 + 3 + capacity + count * MinerFields.size());
   const uint32_t recordClass = g.AddClass(RecordClassInfo(library, listClass));
   const uint32_t languageClass = g.AddClass({std::string(LanguageClass), library, {"value__"}, {TypeInfo::Of(PrimitiveType::Int32)}});
   const uint32_t listClassIndex = g.AddClass({listClass, {}, {"_items", "_size", "_version"},
@@ -256,7 +188,7 @@ Graph GameDataToGraph(const GameData& game) {
   std::array<Value, 10> minerValues;
   for (std::size_t i = 0; i < count; ++i) {
     const GameData::Miner& m = game.Miners[i];
-    for (std::size_t f = 0; f < MinerFields.size(); ++f) minerValues[f] = Get(m, MinerFields[f].Member);
+    for (std::size_t f = 0; f < MinerFields.size(); ++f) minerValues[f] = Get(m, MinerFields[f]);
     elements[i] = Value::Ref(g.AddObject(minerClass, minerValues));
   }
   const uint32_t array = g.AddArray(TypeInfo::OfClass(std::string(MinerClass), library), elements);
@@ -266,12 +198,12 @@ Graph GameDataToGraph(const GameData& game) {
   const Value language[] = {Value::Int32(static_cast<int32_t>(game.LanguageGame))};
   const uint32_t languageNode = g.AddObject(languageClass, language, true);
 
-  std::array<Value, 42> record;
-  for (std::size_t i = 0; i < RecordFields.size(); ++i) {
-    switch (RecordFields[i].Kind) {
-      case Special::Language: record[i] = Value::Ref(languageNode); break;
-      case Special::Miners: record[i] = Value::Ref(list); break;
-      case Special::None: record[i] = Get(game, RecordFields[i].Member); break;
+  std::array<Value, GameDataFields.size()> record;
+  for (std::size_t i = 0; i < GameDataFields.size(); ++i) {
+    switch (GameDataFields[i].Kind) {
+      case FieldKind::Language: record[i] = Value::Ref(languageNode); break;
+      case FieldKind::MinerList: record[i] = Value::Ref(list); break;
+      default: record[i] = Get(game, GameDataFields[i]); break;
     }
   }
   g.Root = g.AddObject(recordClass, record);
@@ -297,15 +229,14 @@ class DirectWriter {
     Byte(0); Int32(1); Int32(-1); Int32(1); Int32(0);
     Byte(12); Int32(2); String(library);
     ClassRecord(5, 1, RecordClassInfo(library, listClass));
-    for (std::size_t i = 0; i < RecordFields.size(); ++i) {
-      const RecordField& f = RecordFields[i];
-      if (f.Kind == Special::Language) {
+    for (const RecordField<GameData>& f : GameDataFields) {
+      if (f.Kind == FieldKind::Language) {
         ClassRecord(5, -3, {std::string(LanguageClass), library, {"value__"}, {TypeInfo::Of(PrimitiveType::Int32)}});
         Int32(static_cast<int32_t>(game.LanguageGame));
-      } else if (f.Kind == Special::Miners) {
+      } else if (f.Kind == FieldKind::MinerList) {
         Byte(9); Int32(4);
       } else {
-        Put(Get(game, f.Member), TypeOf<GameData>(f.Member));
+        Put(Get(game, f), TypeOf(f.Kind));
       }
     }
     ClassRecord(4, 4, {listClass, {}, {"_items", "_size", "_version"},
@@ -427,11 +358,10 @@ GameData GameDataFromGraph(const Graph& g) {
   if (root.Is != Node::Kind::Class) Fail("the root object is not a class object");
   if (g.ClassOf(root).Name != RecordClass) Fail("the root object is a " + g.ClassOf(root).Name + ", not a GameData record");
   GameData game;
-  for (const RecordField& f : RecordFields) {
+  for (const RecordField<GameData>& f : GameDataFields) {
     const Value* v = g.Member(root, f.Name);
     switch (f.Kind) {
-      case Special::None: Set(game, f.Member, v, "GameData", f.Name); break;
-      case Special::Language: {
+      case FieldKind::Language: {
         if (v == nullptr) Fail("GameData has no member LanguageGame");
         const Node* language = ClassNode(g, v);
         if (language == nullptr || g.ClassOf(*language).Name != LanguageClass) {
@@ -444,7 +374,8 @@ GameData GameDataFromGraph(const Graph& g) {
         game.LanguageGame = static_cast<GameData::Language>(inner->AsInt32());
         break;
       }
-      case Special::Miners: ReadMiners(g, v, game); break;
+      case FieldKind::MinerList: ReadMiners(g, v, game); break;
+      default: Set(game, f, v, "GameData"); break;
     }
   }
   return game;
