@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/Compat.h"
 #include "engine/Log.h"
 
 namespace Engine {
@@ -65,12 +66,10 @@ struct RoundedDigits {
 /// zero at 10^-decimals. Exact decimal work on the digit string, no scaling by powers of ten.
 RoundedDigits RoundDigits(double magnitude, int decimals) {
   // "d.dddddddddddddde+XXX": the exact binary value correctly rounded to 15 digits.
-  std::array<char, 32> text{};
-  const std::to_chars_result written =
-      std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific, 14);
+  const std::string text = ScientificText(magnitude, 14);
   RoundedDigits result;
-  if (written.ec != std::errc()) {
-    return result;  // cannot happen for a finite value and this buffer size
+  if (text.size() < 19) {
+    return result;  // cannot happen for a finite value
   }
   // Slot 0 is a spare leading zero that takes a carry out of the first digit.
   result.digits[0] = '0';
@@ -83,7 +82,7 @@ RoundedDigits RoundDigits(double magnitude, int decimals) {
   if (*exponentText == '+') {
     ++exponentText;
   }
-  std::from_chars(exponentText, written.ptr, exponent);
+  std::from_chars(exponentText, text.data() + text.size(), exponent);
   result.topPower = exponent + 1;
 
   // Digits kept: those at powers >= -decimals; slot `keep` is the first one dropped.

@@ -1,7 +1,6 @@
 #include "app/lib/ScriptRunner.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "app/lib/GameApp.h"
 #include "app/lib/Snapshot.h"
 #include "engine/Camera.h"
+#include "engine/Compat.h"
 #include "engine/Widgets.h"
 #include "game/core/GameController.h"
 #include "game/core/GameDataFields.h"
@@ -31,7 +31,7 @@ std::vector<std::string> Words(const std::string& line) {
 double Number(const std::string& text, const char* what) {
   double value = 0;
   const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
+  const auto result = Engine::ParseDouble(text.data(), end, value);
   if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
     throw std::invalid_argument(std::string("bad ") + what + " '" + text + "'");
   }

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstddef>
-#include <bit>
+#include "engine/Compat.h"
 #include <cstdint>
 #include <span>
 #include <string>
@@ -104,15 +104,15 @@ struct Value {
   static Value Raw(PrimitiveType type, uint64_t bits) { return {Kind::Primitive, type, 0, bits}; }
   static Value Boolean(bool v) { return Raw(PrimitiveType::Boolean, v ? 1 : 0); }
   static Value Int32(int32_t v) { return Raw(PrimitiveType::Int32, static_cast<uint32_t>(v)); }
-  static Value Single(float v) { return Raw(PrimitiveType::Single, std::bit_cast<uint32_t>(v)); }
-  static Value Double(double v) { return Raw(PrimitiveType::Double, std::bit_cast<uint64_t>(v)); }
+  static Value Single(float v) { return Raw(PrimitiveType::Single, BitCast<uint32_t>(v)); }
+  static Value Double(double v) { return Raw(PrimitiveType::Double, BitCast<uint64_t>(v)); }
 
   bool IsNull() const { return Is == Kind::Null; }
   bool IsPrimitive(PrimitiveType type) const { return Is == Kind::Primitive && Type == type; }
   bool AsBoolean() const { return Bits != 0; }
   int32_t AsInt32() const { return static_cast<int32_t>(static_cast<uint32_t>(Bits)); }
-  float AsSingle() const { return std::bit_cast<float>(static_cast<uint32_t>(Bits)); }
-  double AsDouble() const { return std::bit_cast<double>(Bits); }
+  float AsSingle() const { return BitCast<float>(static_cast<uint32_t>(Bits)); }
+  double AsDouble() const { return BitCast<double>(Bits); }
 };
 
 /// A class object, an array or a string.

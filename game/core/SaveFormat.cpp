@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/Compat.h"
 #include "engine/Error.h"
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Writer.h"
@@ -267,16 +268,16 @@ class DirectWriter {
       // The ten values of a miner, written in one go: this loop is most of a large save.
       const GameData::Miner& m = game.Miners[i];
       uint8_t* p = Room(MinerValueBytes);
-      p = Store(p, std::bit_cast<uint64_t>(m.Id), 8);
+      p = Store(p, Engine::BitCast<uint64_t>(m.Id), 8);
       *p++ = m.Walking ? 1 : 0;
       *p++ = m.Mining ? 1 : 0;
       *p++ = m.WalkingWithGold ? 1 : 0;
-      p = Store(p, std::bit_cast<uint32_t>(m.PositionX), 4);
-      p = Store(p, std::bit_cast<uint32_t>(m.PositionY), 4);
-      p = Store(p, std::bit_cast<uint32_t>(m.PositionZ), 4);
+      p = Store(p, Engine::BitCast<uint32_t>(m.PositionX), 4);
+      p = Store(p, Engine::BitCast<uint32_t>(m.PositionY), 4);
+      p = Store(p, Engine::BitCast<uint32_t>(m.PositionZ), 4);
       *p++ = m.Left ? 1 : 0;
       *p++ = m.Right ? 1 : 0;
-      Store(p, std::bit_cast<uint32_t>(m.TimeMining), 4);
+      Store(p, Engine::BitCast<uint32_t>(m.TimeMining), 4);
     }
     Byte(11);
     out.resize(len);

@@ -1,8 +1,9 @@
 #include "game/format/PlainNumber.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "engine/Compat.h"
 
 namespace Vendrisk {
 
@@ -14,9 +15,7 @@ std::string PlainNumber(double value) {
     const int n = std::snprintf(digits, sizeof digits, "%.0f", value == 0 ? 0.0 : value);
     return std::string(digits, static_cast<std::size_t>(n));
   }
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, result.ptr);
+  std::string text = Engine::ShortestText(value);
   for (char& c : text) {
     if (c == 'e') c = 'E';
   }

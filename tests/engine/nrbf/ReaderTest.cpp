@@ -65,7 +65,7 @@ TEST(NrbfReader, ReadsBackWhatTheWriterWrote) {
   EXPECT_EQ(g.Texts[Target(g, g.Member(spot, "Name")).Info], "pt");
   const Node& ratios = Target(g, g.Member(root, "Ratios"));
   ASSERT_EQ(ratios.Count, 2u);
-  EXPECT_EQ(std::bit_cast<uint64_t>(g.ValuesOf(ratios)[1].AsDouble()), std::bit_cast<uint64_t>(-0.0));
+  EXPECT_EQ(Engine::BitCast<uint64_t>(g.ValuesOf(ratios)[1].AsDouble()), Engine::BitCast<uint64_t>(-0.0));
   const Node& slots = Target(g, g.Member(root, "Slots"));
   ASSERT_EQ(slots.Count, 265u);
   EXPECT_EQ(g.ValuesOf(slots)[1].Node, g.Member(root, "Next")->Node);  // one object, two references

@@ -1,5 +1,5 @@
 #pragma once
-#include <bit>
+#include "engine/Compat.h"
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -14,8 +14,8 @@ class StreamBytes {
     return *this;
   }
   StreamBytes& I32(int32_t v) { return Le(static_cast<uint32_t>(v), 4); }
-  StreamBytes& F32(float v) { return Le(std::bit_cast<uint32_t>(v), 4); }
-  StreamBytes& F64(double v) { return Le(std::bit_cast<uint64_t>(v), 8); }
+  StreamBytes& F32(float v) { return Le(Engine::BitCast<uint32_t>(v), 4); }
+  StreamBytes& F64(double v) { return Le(Engine::BitCast<uint64_t>(v), 8); }
   StreamBytes& Le(uint64_t bits, int n) {
     for (int i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
     return *this;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 
+#include "engine/Compat.h"
 #include "game/core/SaveFormat.h"
 
 namespace Vendrisk {
@@ -64,7 +65,7 @@ TEST(GameDataJson, NumbersReadBackExactly) {
   m.TimeMining = 9.95f;
   g.Miners.Add(m);
   const nlohmann::json back = nlohmann::json::parse(GameDataToJson(g).dump());
-  EXPECT_EQ(std::bit_cast<uint64_t>(back["GoldGems"].get<double>()), std::bit_cast<uint64_t>(g.GoldGems));
+  EXPECT_EQ(Engine::BitCast<uint64_t>(back["GoldGems"].get<double>()), Engine::BitCast<uint64_t>(g.GoldGems));
   EXPECT_EQ(back["GoldGemsTotal"].get<double>(), DBL_MAX);
   EXPECT_EQ(back["RedGems"].get<double>(), g.RedGems);
   EXPECT_TRUE(std::signbit(back["TouchNumber"].get<double>()));

@@ -35,9 +35,9 @@ nlohmann::json FixtureJson(const std::string& name) {
 template <class T>
 uint64_t Bits(T v) {
   if constexpr (sizeof(T) == 4) {
-    return std::bit_cast<uint32_t>(v);
+    return Engine::BitCast<uint32_t>(v);
   } else {
-    return std::bit_cast<uint64_t>(v);
+    return Engine::BitCast<uint64_t>(v);
   }
 }
 
@@ -196,19 +196,19 @@ TEST(SaveFormat, ReadsEveryConformingLayout) {
 
 TEST(SaveFormat, RoundTripIsBitExact) {
   GameData g = Sample(0);
-  g.GoldGems = std::bit_cast<double>(uint64_t{0x7FF4000000000123});  // signalling NaN with payload
-  g.GoldGemsTotal = std::bit_cast<double>(uint64_t{0xFFF8000000000001});
+  g.GoldGems = Engine::BitCast<double>(uint64_t{0x7FF4000000000123});  // signalling NaN with payload
+  g.GoldGemsTotal = Engine::BitCast<double>(uint64_t{0xFFF8000000000001});
   g.RedGems = -0.0;
   g.TouchNumber = DBL_MAX;
   g.HireMinersTotal = std::numeric_limits<double>::denorm_min();
   g.TapLevel = -std::numeric_limits<double>::infinity();
   g.SpeedMinerWalk = 1.4f;
-  g.SpeedMinerMining = std::bit_cast<float>(uint32_t{0x7FA00001});
+  g.SpeedMinerMining = Engine::BitCast<float>(uint32_t{0x7FA00001});
   g.SpeedMinerMiningMultiplier = -0.0f;
   g.TapPriceMultiplier = INT32_MIN;
   g.MaxHiredMiners = INT32_MAX;
   g.LanguageGame = static_cast<GameData::Language>(9);  // out of range, kept as is
-  for (double id : {3.0, 0.0, 2.0, 1.0}) g.Miners.Add(MakeMiner(id, -0.0f, std::bit_cast<float>(uint32_t{0xFFC00123}), id > 1));
+  for (double id : {3.0, 0.0, 2.0, 1.0}) g.Miners.Add(MakeMiner(id, -0.0f, Engine::BitCast<float>(uint32_t{0xFFC00123}), id > 1));
   ExpectSameBits(DeserializeGameData(SerializeGameData(g)), g);
   EXPECT_EQ(SerializeGameData(g), HandStream(g));
 }

@@ -2,7 +2,7 @@
 // The save stream of the game record written out by hand, record by record, with switches for
 // the choices a writer other than ours may make. Independent of the game's own writer.
 #include <array>
-#include <bit>
+#include "engine/Compat.h"
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -68,9 +68,9 @@ inline void PutField(Engine::Nrbf::Testing::StreamBytes& s, const GameData& g, c
 
 inline std::string BitsHex(const GameData& g, const FieldPtr& p) {
   char text[24] = "";
-  if (p.index() == 2) std::snprintf(text, sizeof text, "%08X", std::bit_cast<uint32_t>(g.*std::get<2>(p)));
+  if (p.index() == 2) std::snprintf(text, sizeof text, "%08X", Engine::BitCast<uint32_t>(g.*std::get<2>(p)));
   if (p.index() == 3) {
-    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(std::bit_cast<uint64_t>(g.*std::get<3>(p))));
+    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(Engine::BitCast<uint64_t>(g.*std::get<3>(p))));
   }
   return text;
 }
