@@ -1,7 +1,6 @@
 // deepveins: the game in a window, or headless from an input script.
 #include <SDL.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +11,9 @@
 #include "app/lib/GameApp.h"
 #include "app/lib/Overlays.h"
 #include "app/lib/ScriptRunner.h"
+#include "app/lib/WindowLoop.h"
+#include "engine/Platform.h"
 #include "engine/render/FontLibrary.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/Window.h"
@@ -115,38 +115,16 @@ int RunWindow(const Options& o) {
     }
   }
   auto audio = Engine::MixerAudio::Open(bootLog);
-  App::GameApp app(o.app, std::move(audio));
-  for (const std::string& line : bootLog.Lines()) app.GetLog().Write(line);
+  auto app = std::make_unique<App::GameApp>(o.app, std::move(audio));
+  for (const std::string& line : bootLog.Lines()) app->GetLog().Write(line);
   // Links go to the desktop's opener; its process is reaped by the system, not waited for.
   std::signal(SIGCHLD, SIG_IGN);
-  Engine::Log& log = app.GetLog();
-  app.GetDevice().urlOpener = [&log](const std::string& url) {
-    if (!Engine::Device::OpenWithDesktop(url)) log.Write("Could not open the link " + url);
+  Engine::Log& log = app->GetLog();
+  app->GetDevice().urlOpener = [&log](const std::string& url) {
+    if (!Engine::Device::OpenExternally(url)) log.Write("Could not open the link " + url);
   };
-  Engine::FontLibrary fonts(app.GetLog());
-  Engine::Renderer renderer(window->Renderer(), fonts);
-  auto last = std::chrono::steady_clock::now();
-  std::vector<Engine::Vec2> clicks;
-  for (;;) {
-    clicks.clear();
-    if (!window->Pump(app.GetInput(), clicks)) break;
-    for (Engine::Vec2 p : clicks) {
-      if (!App::OverlayClick(app, p)) app.Scene().QueueClick(p);
-    }
-    if (App::OverlayShown(app)) {
-      app.GetInput().mouseButtonDown = false;
-      app.GetInput().touches.clear();
-    }
-    const auto now = std::chrono::steady_clock::now();
-    float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    if (dt > 0.25f) dt = 0.25f;  // a stalled frame does not leap the game forward
-    app.Frame(dt);
-    renderer.Draw(app.Scene());
-    App::DrawOverlays(app, renderer);
-    window->Present();
-  }
-  app.Quit();
+  App::WindowLoop loop(std::move(window), std::move(app));
+  Engine::Platform::RunFrames([&loop] { return loop.Step(); }, [&loop] { loop.Quit(); });
   return 0;
 }
 

@@ -1,18 +1,15 @@
 #include "engine/Culture.h"
 
-#include <unicode/dcfmtsym.h>
-#include <unicode/locid.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <system_error>
 #include <utility>
 
 #include "engine/Compat.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 
 namespace Engine {
 
@@ -30,22 +27,6 @@ std::string NormaliseName(std::string_view name) {
 }
 
 bool IsInvariantName(std::string_view tag) { return tag.empty() || tag == "C" || tag == "POSIX"; }
-
-/// Whether ICU has locale data for the language of `locale` (not just the root fallback).
-bool HasLocaleData(const icu::Locale& locale) {
-  const std::string_view language = locale.getLanguage();
-  if (language.empty()) {
-    return false;
-  }
-  int32_t count = 0;
-  const icu::Locale* available = icu::Locale::getAvailableLocales(count);
-  for (int32_t i = 0; i < count; ++i) {
-    if (language == available[i].getLanguage()) {
-      return true;
-    }
-  }
-  return false;
-}
 
 /// The digits of a value after the 15-significant-digit step and the rounding to the
 /// requested decimals, as a short digit string and the power of ten of its first digit.
@@ -122,30 +103,14 @@ Culture Culture::FromName(std::string_view requested, Log* log) {
   if (IsInvariantName(tag)) {
     return culture;
   }
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
-  if (U_FAILURE(status) || locale.isBogus() || !HasLocaleData(locale)) {
+  std::string group;
+  std::string decimal;
+  if (!Platform::NumberSymbols(tag, group, decimal)) {
     if (log != nullptr) {
       log->Write("Culture: no locale data for \"" + std::string(requested) + "\", using the invariant culture");
     }
     return culture;
   }
-  // Our digits are ASCII, so take the separators of the Latin numbering system even where
-  // the locale's default numbering system is another one.
-  status = U_ZERO_ERROR;
-  locale.setKeywordValue("numbers", "latn", status);
-  status = U_ZERO_ERROR;
-  const icu::DecimalFormatSymbols symbols(locale, status);
-  if (U_FAILURE(status)) {
-    if (log != nullptr) {
-      log->Write("Culture: cannot read the number symbols of \"" + tag + "\", using the invariant culture");
-    }
-    return culture;
-  }
-  std::string group;
-  std::string decimal;
-  symbols.getConstSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol).toUTF8String(group);
-  symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(decimal);
   if (group.empty() || decimal.empty()) {
     if (log != nullptr) {
       log->Write("Culture: empty number symbols for \"" + tag + "\", using the invariant culture");
@@ -162,11 +127,9 @@ Culture Culture::FromEnvironment(const char* overrideName, Log* log) {
   if (overrideName != nullptr && *overrideName != '\0') {
     return FromName(overrideName, log);
   }
-  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') {
-      return FromName(value, log);
-    }
+  const std::string preferred = Platform::PreferredLocale();
+  if (!preferred.empty()) {
+    return FromName(preferred, log);
   }
   return Culture();
 }

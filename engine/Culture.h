@@ -7,7 +7,7 @@ namespace Engine {
 class Log;
 
 /// A number-format culture: the group and decimal separators of a locale, taken from the
-/// ICU locale data, and the standard "N<d>" number format built on them.
+/// platform's locale data (ICU on the desktop, the browser's own), and the standard "N<d>" number format built on them.
 ///
 /// Only the two separators come from the locale; the format itself is fixed: integer digits
 /// always grouped by threes (whatever the locale's own grouping rules say), ASCII digits.
@@ -27,9 +27,10 @@ class Culture {
   /// knows gives the invariant culture too, with a line in `log` when one is given.
   static Culture FromName(std::string_view name, Log* log = nullptr);
 
-  /// The culture a desktop program should use: `overrideName` (a command-line option) when
-  /// non-null and non-empty, else the first non-empty of LC_ALL, LC_NUMERIC and LANG,
-  /// else the invariant culture.
+  /// The culture the program should use: `overrideName` (a command-line option) when
+  /// non-null and non-empty, else the platform's preferred locale (on the desktop the first
+  /// non-empty of LC_ALL, LC_NUMERIC and LANG; in the browser its language), else the
+  /// invariant culture.
   static Culture FromEnvironment(const char* overrideName, Log* log = nullptr);
 
   /// The process-wide current culture (the invariant one until `SetCurrent` is called).

@@ -16,7 +16,8 @@ class Device {
   std::filesystem::path dataFolder;
   /// The application version string.
   std::string version = DV_VERSION;
-  /// Opens a link; the window build hands it to the desktop opener, headless records it.
+  /// Opens a link; the window and page builds hand it to the system (OpenExternally),
+  /// headless only records it.
   std::function<void(const std::string&)> urlOpener;
 
   void SetSleepTimeout(int value) { sleepTimeout = value; }
@@ -27,13 +28,23 @@ class Device {
   }
   const std::vector<std::string>& OpenedLinks() const { return openedLinks; }
 
-  /// `$XDG_DATA_HOME/deepveins`, else `~/.local/share/deepveins`, else `./deepveins-data`.
+  /// Files in the data folder were written whole (a save, a score): the platform makes them
+  /// durable where it keeps them elsewhere (the browser's store). Call only after a write
+  /// that succeeded.
+  void DataWritten();
+  /// Completed writes reported through DataWritten in this run.
+  int DataWrites() const { return dataWrites; }
+
+  /// The platform's data folder: on the desktop `$XDG_DATA_HOME/deepveins`, else
+  /// `~/.local/share/deepveins`, else `./deepveins-data`; in the browser its stored folder.
   static std::filesystem::path DefaultDataFolder();
-  /// Opens a link with the desktop's opener, without a shell; false when it could not start.
-  static bool OpenWithDesktop(const std::string& url);
+  /// Opens an http(s) link with the system's opener (a new tab in the browser); anything else
+  /// is refused. False when it was refused or could not start.
+  static bool OpenExternally(const std::string& url);
 
  private:
   int sleepTimeout = 0;
+  int dataWrites = 0;
   std::vector<std::string> openedLinks;
 };
 

@@ -1,6 +1,7 @@
 #include "app/lib/GameApp.h"
 
 #include "engine/Culture.h"
+#include "engine/Platform.h"
 
 namespace App {
 
@@ -50,6 +51,8 @@ GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend
   gameSettings.Leaderboards = Leaderboards(settings.ids);
   gameSettings.Achievements = Achievements(settings.ids);
   gameSettings.SignInDelaySeconds = settings.signInDelaySeconds;
+  gameSettings.Stored = [this] { device.DataWritten(); };
+  gameSettings.WriteAheadLog = !Engine::Platform::WholeFileWrites();
   games = std::make_unique<Sdk::LocalGamesService>(queue, gameSettings, sink);
 
   if (audioBackend) {
@@ -63,6 +66,8 @@ GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend
   scene = std::make_unique<Engine::Scene>(log, input, device, *audio, sceneSettings);
   handles = Content::BuildGameScene(*scene, assets, settings, {ads.get(), games.get()});
   scene->Load();
+  // Loading may have written the data folder (a fresh save, a damaged one set aside).
+  device.DataWritten();
 }
 
 GameApp::~GameApp() {

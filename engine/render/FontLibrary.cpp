@@ -1,9 +1,9 @@
 #include "engine/render/FontLibrary.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cctype>
+
+#include "engine/Platform.h"
 
 namespace Engine {
 namespace {
@@ -28,47 +28,9 @@ std::string PackageHint(std::string_view family) {
   return "";
 }
 
-const char* AsChar(const FcChar8* s) { return reinterpret_cast<const char*>(s); }
-
-/// Asks fontconfig for one family and accepts its answer only when the file really belongs
-/// to that family and FreeType can scale it.
-std::optional<FontFace> Lookup(std::string_view family, std::string& offered) {
-  FcPattern* pattern = FcPatternCreate();
-  const std::string name(family);
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (match == nullptr) return std::nullopt;
-
-  std::optional<FontFace> face;
-  FcChar8* file = nullptr;
-  FcChar8* format = nullptr;
-  const bool scalable = FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
-                        (std::string_view(AsChar(format)) == "TrueType" || std::string_view(AsChar(format)) == "CFF");
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && scalable) {
-    FcChar8* got = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &got) == FcResultMatch; ++i) {
-      if (Lower(AsChar(got)) == Lower(family)) {
-        face = FontFace{AsChar(got), std::filesystem::path(AsChar(file))};
-        break;
-      }
-    }
-  }
-  FcChar8* first = nullptr;
-  if (!face && FcPatternGetString(match, FC_FAMILY, 0, &first) == FcResultMatch) offered = AsChar(first);
-  FcPatternDestroy(match);
-  return face;
-}
-
 }  // namespace
 
 FontLibrary::FontLibrary(Log& logSink) : log(logSink) {
-  if (FcInit() == FcFalse) log.Write("fonts: fontconfig could not start");
   if (TTF_Init() == 0) {
     ttfStarted = true;
   } else {
@@ -96,10 +58,10 @@ std::optional<FontFace> FontLibrary::Find(std::string_view family, std::string* 
   std::string tried;
   for (const std::string& candidate : candidates) {
     std::string offered;
-    if (auto face = Lookup(candidate, offered)) return face;
+    if (auto face = Platform::FindFont(candidate, offered)) return FontFace{face->family, face->file};
     if (!tried.empty()) tried += "; ";
     tried += "'" + candidate + "' is not installed" + PackageHint(candidate);
-    if (!offered.empty()) tried += " (fontconfig offered '" + offered + "' instead)";
+    if (!offered.empty()) tried += " (the system offered '" + offered + "' instead)";
   }
   if (error != nullptr) *error = "font family '" + std::string(family) + "' not found: " + tried;
   return std::nullopt;

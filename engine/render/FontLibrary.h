@@ -15,12 +15,12 @@ namespace Engine {
 
 /// A font file found for a family name.
 struct FontFace {
-  std::string family;          ///< the family fontconfig reported for the file
+  std::string family;          ///< the family the platform reported for the file
   std::filesystem::path file;  ///< a TrueType or OpenType file
 };
 
-/// Finds font files through fontconfig and opens them at pixel sizes (cached for the library's
-/// life). A scene's family name may be an alias for installed families, tried in order.
+/// Finds font files through the platform (fontconfig, or the fonts shipped with the page) and
+/// opens them at pixel sizes (cached for the library's life). A scene's family name may be an alias for installed families, tried in order.
 class FontLibrary {
  public:
   /// Family of the game's pixel font as the scene names it.
@@ -28,7 +28,7 @@ class FontLibrary {
   /// Readable family for captions and the last resort of every other family.
   static constexpr std::string_view CaptionFamily = "DejaVu Sans";
 
-  /// Starts fontconfig and SDL_ttf; the log receives one line per family that cannot be found.
+  /// Starts SDL_ttf; the log receives one line per family that cannot be found.
   explicit FontLibrary(Log& log);
   ~FontLibrary();
   FontLibrary(const FontLibrary&) = delete;
@@ -37,7 +37,7 @@ class FontLibrary {
   /// Makes a family name stand for installed families, tried in order.
   void SetAlias(std::string name, std::vector<std::string> families);
   /// The file of a family (after aliases), or nothing with a message naming the Debian package
-  /// to install. Only an installed font of that very family counts: fontconfig's substitute
+  /// to install. Only an installed font of that very family counts: the platform's substitute
   /// for an unknown name is rejected.
   std::optional<FontFace> Find(std::string_view family, std::string* error = nullptr) const;
   /// The font of a family at a size in pixels (1 to 512), falling back to CaptionFamily with

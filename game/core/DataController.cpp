@@ -18,7 +18,10 @@ SaveStorage& DataController::Storage() {
   return *storage;
 }
 
-void DataController::SaveGame(const GameData& game) { Storage().Save(game); }
+void DataController::SaveGame(const GameData& game) {
+  Storage().Save(game);
+  GetScene().GetDevice().DataWritten();  // only reached when the save is whole on disk
+}
 
 GameData DataController::LoadGame() { return Storage().Load(); }
 

@@ -195,7 +195,8 @@ LocalGamesService::OpenResult LocalGamesService::OpenAt(const std::string& locat
   }
   if ((rc = sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
   // Write-ahead log without a sync per commit: a report costs the frame tens of microseconds.
-  sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+  sqlite3_exec(raw, settings.WriteAheadLog ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;" : "PRAGMA journal_mode=DELETE;",
+               nullptr, nullptr, nullptr);
 
   BindText(scores.get(), 1, settings.PlayerId);
   while ((rc = sqlite3_step(scores.get())) == SQLITE_ROW) {
@@ -331,6 +332,7 @@ bool LocalGamesService::StoreScore(const std::string& leaderboardId, std::int64_
     return false;
   }
   bestScores[leaderboardId] = score;
+  if (persistent && settings.Stored) settings.Stored();
   return true;
 }
 
@@ -349,6 +351,7 @@ bool LocalGamesService::StoreUnlock(const std::string& achievementId, std::int64
     return false;
   }
   unlockTimes[achievementId] = when;
+  if (persistent && settings.Stored) settings.Stored();
   return true;
 }
 

@@ -42,6 +42,11 @@ struct LocalGamesServiceSettings {
   std::string PlayerId = "local";
   /// Current time in seconds since 1970-01-01 UTC; the system clock when empty.
   std::function<std::int64_t()> ClockUtc;
+  /// Called after each score or unlock that reached the database file (not after a failed one).
+  std::function<void()> Stored;
+  /// Write-ahead log (fast, three files); off where every file write copies the whole file
+  /// elsewhere (the browser's store), which then keeps one file rewritten per commit.
+  bool WriteAheadLog = true;
 };
 
 /// The screen the service draws over the game.

@@ -30,7 +30,7 @@ TEST_F(FontLibraryTest, RejectsTheSubstituteForAnUnknownFamily) {
   EXPECT_FALSE(fonts.Find("Qwzx Nonsense Grotesk", &error));
   EXPECT_NE(error.find("'Qwzx Nonsense Grotesk'"), std::string::npos) << error;
   EXPECT_NE(error.find("not installed"), std::string::npos) << error;
-  EXPECT_NE(error.find("fontconfig offered"), std::string::npos) << error;
+  EXPECT_NE(error.find("the system offered"), std::string::npos) << error;
 }
 
 TEST_F(FontLibraryTest, MissingFamilyDrawsWithTheCaptionFontAndSaysSoOnce) {

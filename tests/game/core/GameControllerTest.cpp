@@ -230,3 +230,31 @@ TEST(GameControllerTest, SignedOutEachLeaderboardPostStartsASignInInstead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The platform makes the data folder durable when told (the browser's store syncs), so it
+// must hear of every save that reached the disk and of no failed one.
+TEST(GameControllerTest, ThePlatformHearsOfEachSaveThatReachedTheDiskOnly) {
+  TempFolder folder;
+  const std::filesystem::path data = folder.Path() / "data";
+  GameFixture f(GameFixture::Options{}, data);
+  f.Run("frames 1");
+  const Engine::Device& device = f.AppRef().GetDevice();
+  int writes = device.DataWrites();
+  int saves = f.Saves();
+  f.Game().SaveGame();
+  ASSERT_EQ(f.Saves(), saves + 1);
+  EXPECT_EQ(device.DataWrites(), writes + 1);
+
+  // The folder turns into a file: the next save fails and the platform hears nothing.
+  std::filesystem::remove_all(data);
+  std::ofstream(data) << "not a folder";
+  writes = device.DataWrites();
+  saves = f.Saves();
+  f.Run("quit");  // the quit hook saves; its failure is logged
+  EXPECT_EQ(f.Saves(), saves);
+  EXPECT_EQ(device.DataWrites(), writes);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "app/lib/WindowLoop.h"
+
+#include "app/lib/Overlays.h"
+
+namespace App {
+
+WindowLoop::WindowLoop(std::unique_ptr<Engine::Window> gameWindow, std::unique_ptr<GameApp> game)
+    : window(std::move(gameWindow)),
+      app(std::move(game)),
+      fonts(app->GetLog()),
+      renderer(window->Renderer(), fonts),
+      last(std::chrono::steady_clock::now()) {}
+
+bool WindowLoop::Step() {
+  clicks.clear();
+  if (!window->Pump(app->GetInput(), clicks)) return false;
+  const auto start = std::chrono::steady_clock::now();
+  for (Engine::Vec2 p : clicks) {
+    if (!OverlayClick(*app, p)) app->Scene().QueueClick(p);
+  }
+  if (OverlayShown(*app)) {
+    app->GetInput().mouseButtonDown = false;
+    app->GetInput().touches.clear();
+  }
+  float dt = std::chrono::duration<float>(start - last).count();
+  last = start;
+  if (dt > 0.25f) dt = 0.25f;  // a stalled frame does not leap the game forward
+  app->Frame(dt);
+  renderer.Draw(app->Scene());
+  DrawOverlays(*app, renderer);
+  lastWork = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  window->Present();
+  return true;
+}
+
+}  // namespace App

@@ -1,0 +1,43 @@
+#pragma once
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "app/lib/GameApp.h"
+#include "engine/Math.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/Renderer.h"
+#include "engine/sdl/Window.h"
+
+namespace App {
+
+/// The game on a screen: one Step() reads the window's events, runs a frame of real elapsed
+/// time and shows it. The platform calls Step() once per displayed frame (a loop on the
+/// desktop, the browser's animation frames in the page).
+class WindowLoop {
+ public:
+  WindowLoop(std::unique_ptr<Engine::Window> window, std::unique_ptr<GameApp> app);
+  WindowLoop(const WindowLoop&) = delete;
+  WindowLoop& operator=(const WindowLoop&) = delete;
+
+  /// One frame; false once the player has closed the window.
+  bool Step();
+  /// The application quits: the game saves.
+  void Quit() { app->Quit(); }
+
+  GameApp& Game() { return *app; }
+  Engine::FontLibrary& Fonts() { return fonts; }
+  /// Seconds of the last Step spent in the game and drawing (not waiting for the display).
+  double LastWorkSeconds() const { return lastWork; }
+
+ private:
+  std::unique_ptr<Engine::Window> window;
+  std::unique_ptr<GameApp> app;
+  Engine::FontLibrary fonts;
+  Engine::Renderer renderer;
+  std::chrono::steady_clock::time_point last;
+  std::vector<Engine::Vec2> clicks;
+  double lastWork = 0;
+};
+
+}  // namespace App

@@ -1,0 +1,47 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What differs between the desktop and the browser, answered by one backend folder that the
+// build chooses (engine/desktop/ or engine/web/). Policy stays in the shared callers: link
+// checks, culture-name normalising, font aliases and fallbacks, the save's repair logic.
+namespace Engine::Platform {
+
+/// The group and decimal separators (UTF-8) of a normalised locale tag ("es-ES") for digits
+/// 0-9; false when the platform knows no such locale.
+bool NumberSymbols(const std::string& tag, std::string& group, std::string& decimal);
+
+/// The locale the player's system asks for ("de_DE.UTF-8", "fr-FR"), or "" for none.
+std::string PreferredLocale();
+
+/// A scalable font file of exactly that family, with the family's own spelling; nothing
+/// otherwise, and in `offered` the family the platform would substitute (may stay empty).
+struct FontFile {
+  std::string family;
+  std::filesystem::path file;
+};
+std::optional<FontFile> FindFont(std::string_view family, std::string& offered);
+
+/// The persistent data folder of the game, without a trailing separator.
+std::filesystem::path DefaultDataFolder();
+
+/// Hands an http(s) link (already checked) to the system's opener; false when it could not.
+bool OpenLink(const std::string& url);
+
+/// Files in the data folder were written and closed: make them durable where the platform
+/// keeps them somewhere else (the browser's store). Nothing to do on the desktop.
+void DataWritten();
+
+/// True where each write of a data file costs a copy of the whole file (the browser's store):
+/// keep data files few and rewrite them rarely.
+bool WholeFileWrites();
+
+/// Runs `step` once per displayed frame until it returns false, then `quit` once. Returns
+/// at once on a platform that drives the frames itself (the browser); `quit` then runs when
+/// the page is hidden or closed.
+void RunFrames(std::function<bool()> step, std::function<void()> quit);
+
+}  // namespace Engine::Platform

@@ -1,0 +1,41 @@
+// The desktop's data folder, link opener and frame loop.
+#include <spawn.h>
+
+#include <cstdlib>
+
+#include "engine/Platform.h"
+
+extern char** environ;
+
+namespace Engine::Platform {
+
+std::filesystem::path DefaultDataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
+    return std::filesystem::path(xdg) / "deepveins";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return std::filesystem::path(home) / ".local" / "share" / "deepveins";
+  }
+  return std::filesystem::current_path() / "deepveins-data";
+}
+
+bool OpenLink(const std::string& url) {
+  // One argument and no shell: nothing in the text can become a command. The child is reaped
+  // by the system (the window build ignores SIGCHLD), not waited for.
+  pid_t pid = 0;
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  return posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0;
+}
+
+void DataWritten() {}
+
+bool WholeFileWrites() { return false; }
+
+void RunFrames(std::function<bool()> step, std::function<void()> quit) {
+  while (step()) {
+  }
+  if (quit) quit();
+}
+
+}  // namespace Engine::Platform
