@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -43,29 +44,64 @@ struct RoundedDigits {
   }
 };
 
-/// `magnitude` (finite, >= 0) taken to 15 significant digits, then rounded half away from
-/// zero at 10^-decimals. Exact decimal work on the digit string, no scaling by powers of ten.
-RoundedDigits RoundDigits(double magnitude, int decimals) {
-  // "d.dddddddddddddde+XXX": the exact binary value correctly rounded to 15 digits.
-  const std::string text = ScientificText(magnitude, 14);
-  RoundedDigits result;
-  if (text.size() < 19) {
+/// A finite value >= 0 taken to 15 significant digits with halves away from zero: the digits
+/// and the power of ten of the first one.
+struct FifteenDigits {
+  std::array<char, 15> digits{};
+  int exponent = 0;
+};
+
+FifteenDigits RoundToFifteen(double magnitude) {
+  // Seventeen correctly rounded digits "d.dddddddddddddddde+XXX" settle the fifteenth digit
+  // unless the two after it read "50": then the exact value decides between a true half (up,
+  // away from zero) and a value a hair below it (down).
+  const std::string text = ScientificText(magnitude, 16);
+  FifteenDigits result;
+  if (text.size() < 21) {
+    result.digits.fill('0');
     return result;  // cannot happen for a finite value
   }
-  // Slot 0 is a spare leading zero that takes a carry out of the first digit.
-  result.digits[0] = '0';
-  result.digits[1] = text[0];
-  for (std::size_t i = 0; i < 14; ++i) {
-    result.digits[i + 2] = text[i + 2];
-  }
-  int exponent = 0;
-  const char* exponentText = text.data() + 17;  // after "d." + 14 digits + "e"
+  const auto digitAt = [](const char* t, int i) { return i == 0 ? t[0] : t[i + 1]; };  // skips the point
+  const char* exponentText = text.data() + 19;  // after "d." + 16 digits + "e"
   if (*exponentText == '+') {
     ++exponentText;
   }
-  std::from_chars(exponentText, text.data() + text.size(), exponent);
-  result.topPower = exponent + 1;
+  std::from_chars(exponentText, text.data() + text.size(), result.exponent);
+  for (int i = 0; i < 15; ++i) {
+    result.digits[static_cast<std::size_t>(i)] = digitAt(text.data(), i);
+  }
+  bool up = digitAt(text.data(), 15) >= '5';
+  if (digitAt(text.data(), 15) == '5' && digitAt(text.data(), 16) == '0') {
+    // A double's exact decimal expansion has at most 767 significant digits.
+    std::array<char, 800> exact{};
+    const int n = std::snprintf(exact.data(), exact.size(), "%.766e", magnitude);
+    up = n <= 17 || digitAt(exact.data(), 15) >= '5';
+  }
+  if (up) {
+    int i = 14;
+    while (i >= 0 && result.digits[static_cast<std::size_t>(i)] == '9') {
+      result.digits[static_cast<std::size_t>(i)] = '0';
+      --i;
+    }
+    if (i >= 0) {
+      ++result.digits[static_cast<std::size_t>(i)];
+    } else {
+      result.digits[0] = '1';  // 9.99...95 became 10.0...0
+      ++result.exponent;
+    }
+  }
+  return result;
+}
 
+/// `magnitude` (finite, >= 0) taken to 15 significant digits, then rounded half away from
+/// zero at 10^-decimals. Exact decimal work on the digit string, no scaling by powers of ten.
+RoundedDigits RoundDigits(double magnitude, int decimals) {
+  const FifteenDigits fifteen = RoundToFifteen(magnitude);
+  RoundedDigits result;
+  // Slot 0 is a spare leading zero that takes a carry out of the first digit.
+  result.digits[0] = '0';
+  std::copy(fifteen.digits.begin(), fifteen.digits.end(), result.digits.begin() + 1);
+  result.topPower = fifteen.exponent + 1;
   // Digits kept: those at powers >= -decimals; slot `keep` is the first one dropped.
   const int keep = result.topPower + decimals + 1;
   if (keep <= 0) {
@@ -189,6 +225,61 @@ void Culture::AppendNumber(std::string& out, double value, int decimals) const {
       *cursor++ = rounded.DigitAt(power);
     }
   }
+}
+
+std::string Culture::FormatGeneral(double value) const {
+  if (std::isnan(value)) {
+    return "NaN";
+  }
+  if (std::isinf(value)) {
+    return value < 0 ? "-\u221E" : "\u221E";
+  }
+  if (value == 0) {
+    return "0";
+  }
+  const FifteenDigits fifteen = RoundToFifteen(std::fabs(value));
+  int count = 15;
+  while (count > 1 && fifteen.digits[static_cast<std::size_t>(count - 1)] == '0') {
+    --count;  // no trailing zeros
+  }
+  const std::string_view digits(fifteen.digits.data(), static_cast<std::size_t>(count));
+  const int e = fifteen.exponent;
+  std::string text;
+  if (value < 0) {
+    text += '-';
+  }
+  if (e >= 15 || e < -4) {
+    // d[.ddd]E+XX: at least two exponent digits, always a sign.
+    text += digits[0];
+    if (count > 1) {
+      text += decimalSeparator;
+      text.append(digits.substr(1));
+    }
+    text += e < 0 ? "E-" : "E+";
+    const int magnitude = e < 0 ? -e : e;
+    if (magnitude < 10) {
+      text += '0';
+    }
+    text += std::to_string(magnitude);
+    return text;
+  }
+  if (e < 0) {
+    text += '0';
+    text += decimalSeparator;
+    text.append(static_cast<std::size_t>(-e - 1), '0');
+    text.append(digits);
+    return text;
+  }
+  const auto integerDigits = static_cast<std::size_t>(e + 1);
+  if (digits.size() <= integerDigits) {
+    text.append(digits);
+    text.append(integerDigits - digits.size(), '0');
+  } else {
+    text.append(digits.substr(0, integerDigits));
+    text += decimalSeparator;
+    text.append(digits.substr(integerDigits));
+  }
+  return text;
 }
 
 }  // namespace Engine

@@ -51,6 +51,13 @@ class Culture {
   /// a negative value unless it rounds to zero. Infinities give "∞" and "-∞", NaN gives "NaN".
   std::string FormatNumber(double value, int decimals) const;
 
+  /// The general text of a double (the "G" format with 15 digits): 15 significant digits with
+  /// halves away from zero, trailing zeros dropped, no group separators; fixed notation for
+  /// powers of ten from -5 (exclusive) to 15 (exclusive), else "d.dddE+XX" with at least two
+  /// exponent digits. 12 gives "12", 1.5 "1.5" ("1,5" in de-DE), 1234567890123456
+  /// "1.23456789012346E+15", 0.00001 "1E-05". Zero gives "0", infinities "∞" and "-∞".
+  std::string FormatGeneral(double value) const;
+
   /// As `FormatNumber`, appended to `out` (one growth of `out` at most).
   void AppendNumber(std::string& out, double value, int decimals) const;
 

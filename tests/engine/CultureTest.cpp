@@ -189,6 +189,74 @@ TEST(CultureTest, FormatNumberRoundsFifteenDigitsThenHalfAwayFromZero) {
   EXPECT_EQ(invariant.FormatNumber(1.25, 150), "1.25" + std::string(Culture::MaxDecimals - 2, '0'));
 }
 
+// The fifteenth digit is rounded half away from zero on the exact binary value: a true half
+// goes up even where half-to-even would keep an even digit, and a value whose seventeen-digit
+// text reads "...50" decides by its exact digits.
+TEST(CultureTest, FifteenDigitStepRoundsTrueHalvesAwayFromZero) {
+  const Culture invariant;
+  const std::vector<FormatCase> cases = {
+      {-1000000000000005.0, 2, "-1,000,000,000,000,010.00"},
+      {1000000000000005.0, 0, "1,000,000,000,000,010"},
+      {123456789012344.5, 0, "123,456,789,012,345"},
+      {368772669385408.5, 0, "368,772,669,385,409"},
+      {12345678901234.25, 2, "12,345,678,901,234.30"},
+      // Seventeen digits "2.1833164964739850e+11", exactly 218331649647.398498535...: down.
+      {218331649647.3985, 3, "218,331,649,647.398"},
+      // Seventeen digits "1.3988157491747850e-03", exactly 0.00139881574917478501...: up.
+      {0.001398815749174785, 17, "0.00139881574917479"},
+      // A carry through all fifteen digits adds a digit.
+      {999999999999999.5, 0, "1,000,000,000,000,000"},
+  };
+  for (const FormatCase& c : cases) {
+    EXPECT_EQ(invariant.FormatNumber(c.value, c.decimals), c.expected) << c.value << " N" << c.decimals;
+  }
+}
+
+struct GeneralCase {
+  const char* culture;
+  double value;
+  const char* expected;
+};
+
+// The platform's default text of a double: 15 digits, no trailing zeros, exponent from 10^15
+// up and below 10^-4.
+TEST(CultureTest, GeneralTextOfADouble) {
+  const std::vector<GeneralCase> cases = {
+      {"", 0, "0"},
+      {"", -0.0, "0"},
+      {"", 12, "12"},
+      {"", -5, "-5"},
+      {"", 999999999999999, "999999999999999"},
+      {"", 1e15, "1E+15"},
+      {"", 1234567890123456, "1.23456789012346E+15"},
+      {"", -1234567890123456, "-1.23456789012346E+15"},
+      {"", 999999999999999.5, "1E+15"},
+      {"", 1e20, "1E+20"},
+      {"", 1e300, "1E+300"},
+      {"", DBL_MAX, "1.79769313486232E+308"},
+      {"", DBL_TRUE_MIN, "4.94065645841247E-324"},
+      {"", 1.5, "1.5"},
+      {"", 0.1 + 0.2, "0.3"},
+      {"", 1.0 / 3.0, "0.333333333333333"},
+      {"", 0.0001, "0.0001"},
+      {"", 0.00001, "1E-05"},
+      {"", 0.000012345, "1.2345E-05"},
+      {"", 123456789012344.5, "123456789012345"},
+      {"", 12345678901234.25, "12345678901234.3"},
+      {"", 218331649647.3985, "218331649647.398"},
+      {"de-DE", 1.5, "1,5"},
+      {"de-DE", 1234567.25, "1234567,25"},
+      {"de-DE", 1234567890123456, "1,23456789012346E+15"},
+      {"es-ES", 0.00001, "1E-05"},
+      {"", HUGE_VAL, "\u221E"},
+      {"", -HUGE_VAL, "-\u221E"},
+      {"", std::nan(""), "NaN"},
+  };
+  for (const GeneralCase& c : cases) {
+    EXPECT_EQ(Culture::FromName(c.culture).FormatGeneral(c.value), c.expected) << c.culture << " " << c.value;
+  }
+}
+
 TEST(CultureTest, FormatNumberCoversTheWholeDoubleRange) {
   const Culture invariant;
   EXPECT_EQ(invariant.FormatNumber(1e308, 2), Grouped("1" + std::string(308, '0'), ",") + ".00");

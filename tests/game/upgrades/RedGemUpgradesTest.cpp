@@ -132,4 +132,34 @@ TEST(RedGemUpgradesTest, BuyWithTooFewGemsStillRedrawsAndSaves) {
   }
 }
 
+// Counts of 10^15 and more, and values that are not whole (a save may hold any), show the
+// culture's default text of a double.
+TEST(RedGemUpgradesTest, LargeAndNonWholeValuesShowTheDefaultTextOfTheCulture) {
+  struct Case {
+    const char* culture;
+    const char* value;
+    const char* text;    // balance and level
+    const char* effect;  // 100 % per level
+  };
+  const Case cases[] = {
+      {"en-US", "999999999999999", "999999999999999", "+9.99999999999999E+16%"},
+      {"en-US", "1e15", "1E+15", "+1E+17%"},
+      {"en-US", "1234567890123456", "1.23456789012346E+15", "+1.23456789012346E+17%"},
+      {"de-DE", "1234567890123456", "1,23456789012346E+15", "+1,23456789012346E+17%"},
+      {"de-DE", "2.5", "2,5", "+250%"},
+      {"de-DE", "0.125", "0,125", "+0%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.culture) + " " + c.value);
+    GameFixture::Options options;
+    options.culture = c.culture;
+    GameFixture f(options);
+    f.Run(std::string("set RedGems ") + c.value + "\nset LevelTouchProduction " + c.value + "\nframes 1");
+    const json s = f.Snap();
+    EXPECT_EQ(Text(s, "TextRedGemAvailable"), c.text);
+    EXPECT_EQ(Text(s, "TextTouchProductionLevel"), c.text);
+    EXPECT_EQ(Text(s, "TextTouchProduction"), c.effect);
+  }
+}
+
 }  // namespace
