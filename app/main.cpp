@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/lib/GameApp.h"
@@ -82,8 +83,18 @@ bool Parse(int argc, char** argv, Options& o, int& exitCode) {
   return true;
 }
 
+// Exit status of a second copy started on a folder that another copy holds.
+constexpr int FolderInUseStatus = 4;
+
 int RunHeadless(const Options& o) {
-  App::GameApp app(o.app);
+  std::unique_ptr<App::GameApp> held;
+  try {
+    held = std::make_unique<App::GameApp>(o.app);
+  } catch (const App::FolderInUse& e) {
+    std::fprintf(stderr, "deepveins: %s\n", e.what());
+    return FolderInUseStatus;
+  }
+  App::GameApp& app = *held;
   Engine::FontLibrary fonts(app.GetLog());
   App::ScriptRunner runner(app, static_cast<float>(o.fps), [&fonts](App::GameApp& game, const std::filesystem::path& file) {
     return Engine::RenderToPng(game.Scene(), fonts, file, [&game](Engine::Renderer& r) { App::DrawOverlays(game, r); });
@@ -111,11 +122,19 @@ int RunWindow(const Options& o) {
     std::string fontError;
     if (!probe.Find(Engine::FontLibrary::CaptionFamily, &fontError)) {
       std::fprintf(stderr, "deepveins: no usable font (%s)\n", fontError.c_str());
-      return 4;
+      return 5;  // 4 is a held data folder
     }
   }
   auto audio = Engine::MixerAudio::Open(bootLog);
-  auto app = std::make_unique<App::GameApp>(o.app, std::move(audio));
+  std::unique_ptr<App::GameApp> app;
+  try {
+    app = std::make_unique<App::GameApp>(o.app, std::move(audio));
+  } catch (const App::FolderInUse& e) {
+    std::fprintf(stderr, "deepveins: %s\n", e.what());
+    const std::string text = std::string("Deep Veins cannot start: ") + e.what() + ".";
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Deep Veins", text.c_str(), nullptr);
+    return FolderInUseStatus;
+  }
   for (const std::string& line : bootLog.Lines()) app->GetLog().Write(line);
   // Links go to the desktop's opener; its process is reaped by the system, not waited for.
   std::signal(SIGCHLD, SIG_IGN);

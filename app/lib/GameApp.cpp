@@ -36,6 +36,15 @@ GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend
   std::error_code ec;
   std::filesystem::create_directories(device.dataFolder, ec);
   if (ec) log.Write("Data folder " + device.dataFolder.string() + " cannot be created: " + ec.message());
+  std::string lockError;
+  switch (folderLock.Acquire(device.dataFolder, &lockError)) {
+    case Engine::FolderLock::Result::Held: break;
+    case Engine::FolderLock::Result::InUse: throw FolderInUse(device.dataFolder);
+    case Engine::FolderLock::Result::Failed:
+      // A folder where nothing can be created cannot be shared by saves either; play on.
+      log.Write("Data folder " + device.dataFolder.string() + " is not held against a second copy: " + lockError);
+      break;
+  }
   log.SetFile(device.dataFolder / "deepveins.log");
   Engine::Culture::SetCurrent(Engine::Culture::FromEnvironment(options.culture.empty() ? nullptr : options.culture.c_str(), &log));
   settings = Content::Settings::Load(options.settingsFile.empty() ? Content::Settings::DefaultFile() : options.settingsFile, log);

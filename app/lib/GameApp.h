@@ -2,12 +2,14 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "content/GameScene.h"
 #include "content/Settings.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
+#include "engine/FolderLock.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -27,11 +29,19 @@ struct AppOptions {
   bool echoLog = true;               ///< engine log lines also go to stderr
 };
 
+/// Another copy of the game holds the data folder; what() is the line to show.
+class FolderInUse : public std::runtime_error {
+ public:
+  explicit FolderInUse(const std::filesystem::path& folder)
+      : std::runtime_error("the data folder " + folder.string() + " is in use by another copy of the game") {}
+};
+
 /// The running game: device services, the local SDKs, the scene and its content.
 class GameApp {
  public:
-  /// Builds the scene and runs its creation hooks (the save is loaded). audio: the sound
-  /// device, or nullptr to run silent on the scene's clock.
+  /// Holds the data folder, builds the scene and runs its creation hooks (the save is loaded).
+  /// audio: the sound device, or nullptr to run silent on the scene's clock. Throws FolderInUse,
+  /// having touched nothing in the folder, when another copy holds it.
   explicit GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend> audio = nullptr);
   ~GameApp();
   GameApp(const GameApp&) = delete;
@@ -57,6 +67,7 @@ class GameApp {
   double PlayTime() const { return playTime; }
 
  private:
+  Engine::FolderLock folderLock;  // first in, last out: held while anything else may write
   Engine::Log log;
   Engine::Input input;
   Engine::Device device;

@@ -63,10 +63,23 @@ std::vector<uint8_t> ReadWhole(const fs::path& path) {
   return bytes;
 }
 
-// Writes `bytes` to `temp`, flushes it, renames it over `target` and flushes the folder.
-void WriteDurably(const fs::path& folder, const fs::path& temp, const fs::path& target, const std::vector<uint8_t>& bytes) {
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw Engine::PlatformError("cannot create " + temp.string() + ": " + Reason());
+// Creates a temporary file of ours beside the save: a new name each time, created exclusively
+// and never through a symlink, so neither another file put there nor one left by an earlier
+// run can take its place. Returns its descriptor and sets `temp`.
+int CreateTemp(const fs::path& prefix, unsigned& counter, fs::path& temp) {
+  for (int attempt = 0;; ++attempt) {
+    temp = prefix.string() + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST || attempt >= 100) throw Engine::PlatformError("cannot create " + temp.string() + ": " + Reason());
+  }
+}
+
+// Writes `bytes` to a new temporary file, flushes it, renames it over `target` and flushes the folder.
+void WriteDurably(const fs::path& folder, const fs::path& tempPrefix, unsigned& counter, const fs::path& target,
+                  const std::vector<uint8_t>& bytes) {
+  fs::path temp;
+  const int fd = CreateTemp(tempPrefix, counter, temp);
   auto fail = [&](const std::string& what, int openFd) {
     const std::string why = Reason();
     if (openFd >= 0) ::close(openFd);
@@ -111,14 +124,35 @@ SaveStorage::SaveStorage(std::filesystem::path dataFolder, LogSink logSink)
     : folder(std::move(dataFolder)),
       savePath(folder / "DataGame.data"),
       legacyPath(folder.string() + ".data"),
-      tempPath(folder / "DataGame.data.tmp"),
+      tempPrefix(folder / "DataGame.data.tmp-"),
       log(std::move(logSink)) {}
 
 void SaveStorage::Log(const std::string& line) const {
   if (log) log(line);
 }
 
+void SaveStorage::ClearLeftoverTemps() {
+  // Only this game writes these names, and it holds the folder: anything by that name is left
+  // over from a run that was killed mid-save. Folders by that name are not ours to remove and
+  // are simply never used.
+  const std::string prefix = tempPrefix.filename().string();
+  const std::string old = "DataGame.data.tmp";  // the single name of earlier builds
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0 && name != old) continue;
+    std::error_code typeError;
+    if (it->symlink_status(typeError).type() == fs::file_type::directory) continue;
+    if (::unlink(it->path().c_str()) == 0) {
+      Log("Removed the leftover temporary file " + it->path().string());
+    } else {
+      Log("Could not remove the leftover temporary file " + it->path().string() + ": " + Reason());
+    }
+  }
+}
+
 GameData SaveStorage::Load() {
+  ClearLeftoverTemps();
   try {
     const bool saveExists = Exists(savePath);
     if (!saveExists && Exists(legacyPath)) {
@@ -210,7 +244,7 @@ void SaveStorage::Save(const GameData& game) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) throw Engine::PlatformError("cannot create the data folder " + folder.string() + ": " + ec.message());
-  WriteDurably(folder, tempPath, savePath, buffer);
+  WriteDurably(folder, tempPrefix, tempCounter, savePath, buffer);
   ++saveCount;
 }
 

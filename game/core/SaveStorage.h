@@ -38,19 +38,22 @@ class SaveStorage {
   const std::filesystem::path& SavePath() const { return savePath; }
   /// "<folder>.data": a file beside the folder, named like it.
   const std::filesystem::path& LegacyPath() const { return legacyPath; }
-  /// "<folder>/DataGame.data.tmp", present only while a save is being written.
-  const std::filesystem::path& TempPath() const { return tempPath; }
+  /// "<folder>/DataGame.data.tmp-": the start of the name of each temporary file, which is
+  /// present only while a save is being written (the rest: process id and a counter).
+  const std::filesystem::path& TempPrefix() const { return tempPrefix; }
 
  private:
   std::filesystem::path folder;
   std::filesystem::path savePath;
   std::filesystem::path legacyPath;
-  std::filesystem::path tempPath;
+  std::filesystem::path tempPrefix;
+  unsigned tempCounter = 0;
   LogSink log;
   int saveCount = 0;
   std::vector<uint8_t> buffer;
 
   std::optional<GameData> TryRead(const std::filesystem::path& path, std::string& reason) const;
+  void ClearLeftoverTemps();
   void SetAside(const std::filesystem::path& path, const std::string& reason);
   void Repair(GameData& game, const std::filesystem::path& from);
   void SaveOrLog(const GameData& game);

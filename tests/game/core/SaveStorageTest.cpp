@@ -68,6 +68,15 @@ class SaveStorageTest : public ::testing::Test {
     }
     return found;
   }
+  /// Temporary files of ours left in the folder.
+  std::vector<fs::path> TempFiles() const {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+      if (e.path().filename().string().rfind("DataGame.data.tmp", 0) == 0) found.push_back(e.path());
+    }
+    return found;
+  }
   fs::path SaveFile() const { return folder / "DataGame.data"; }
   fs::path LegacyFile() const { return folder.string() + ".data"; }
 
@@ -83,7 +92,7 @@ TEST_F(SaveStorageTest, FirstStartSavesAFreshRecord) {
   EXPECT_EQ(ReadBytes(SaveFile()), Fixture("fresh.data"));
   EXPECT_EQ(storage.SaveCount(), 1);
   EXPECT_TRUE(lines.empty());
-  EXPECT_FALSE(fs::exists(storage.TempPath()));
+  EXPECT_TRUE(TempFiles().empty());
 }
 
 TEST_F(SaveStorageTest, LegacyFileAloneIsMovedInAndLeftInPlace) {
@@ -222,9 +231,9 @@ TEST_F(SaveStorageTest, FullDiskLeavesThePreviousSaveWhole) {
     FAIL() << "a save larger than the disk succeeded";
   } catch (const Engine::PlatformError& e) {
     EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find(storage.TempPath().string()), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(storage.TempPrefix().string()), std::string::npos) << e.what();
   }
-  EXPECT_FALSE(fs::exists(storage.TempPath()));
+  EXPECT_TRUE(TempFiles().empty());
   EXPECT_EQ(ReadBytes(SaveFile()), SerializeGameData(small));
   EXPECT_EQ(storage.SaveCount(), 1);
   EXPECT_EQ(Storage().Load().Miners.size(), 2u);
@@ -249,7 +258,7 @@ TEST_F(SaveStorageTest, FileSizeLimitLeavesThePreviousSaveWhole) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_NE(error.find("File too large"), std::string::npos) << error;
-  EXPECT_FALSE(fs::exists(storage.TempPath()));
+  EXPECT_TRUE(TempFiles().empty());
   EXPECT_EQ(ReadBytes(SaveFile()), SerializeGameData(small));
   EXPECT_EQ(storage.SaveCount(), 1);
 }

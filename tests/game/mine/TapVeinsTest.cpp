@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -77,13 +79,18 @@ TEST_P(TapVeinsPlatformTest, NothingHappensWhileAPanelOrTheRatingInvitationIsOpe
 TEST_P(TapVeinsPlatformTest, AFailedSaveSkipsTheRestOfTheTapAndLogsTheRealReason) {
   GameFixture f({.mobile = GetParam().mobile});
   f.Run("frames 1");
-  // The save writes a temporary file and renames it; a folder in its place makes the write
-  // fail even for a privileged user.
-  const std::filesystem::path blocker = f.DataFolder() / "DataGame.data.tmp";
-  std::filesystem::create_directory(blocker);
+  // A file size limit makes the write of the temporary file fail, even for a privileged user.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = old;
+  tight.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
   const int saves = f.Saves();
   const std::size_t log = LogSize(f);
   f.Run(GetParam().tap);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(f.Data().GoldGems, 1) << "the gain comes before the save";
   EXPECT_EQ(f.Data().TouchNumber, 1);
   EXPECT_EQ(f.Saves(), saves);
@@ -94,10 +101,9 @@ TEST_P(TapVeinsPlatformTest, AFailedSaveSkipsTheRestOfTheTapAndLogsTheRealReason
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], GetParam().failureLine);
   EXPECT_NE(lines[1].find("DataGame.data.tmp"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[1].find("Is a directory"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("File too large"), std::string::npos) << lines[1];
 
   // Once the save can be written again, the next tap is whole.
-  std::filesystem::remove(blocker);
   f.Run("frames 10\n" + std::string(GetParam().tap));
   EXPECT_EQ(f.Data().TouchNumber, 2);
   EXPECT_EQ(f.Saves(), saves + 1);

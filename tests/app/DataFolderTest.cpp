@@ -1,0 +1,177 @@
+// The data folder as other programs and earlier runs may leave it: a second copy of the game on
+// it, temporary files and folders left by killed runs, symlinks and special files in their place.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "game/core/SaveFormat.h"
+#include "tests/app/GameFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using App::Testing::GameFixture;
+using App::Testing::TempFolder;
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+/// The real game, headless, reading its script from a pipe that the test writes to.
+class RunningGame {
+ public:
+  RunningGame(const fs::path& data, const fs::path& out, const fs::path& err) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    pid = fork();
+    if (pid == 0) {
+      dup2(fds[0], 0);
+      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(o, 1);
+      dup2(e, 2);
+      const std::string game = std::string(DV_BINARY_DIR) + "/deepveins";
+      execl(game.c_str(), game.c_str(), "--headless", "--data-dir", data.c_str(), "--script", "-", nullptr);
+      _exit(127);
+    }
+    ::close(fds[0]);
+    input = fds[1];
+  }
+  ~RunningGame() {
+    if (input >= 0) ::close(input);
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  void Send(const std::string& lines) { ASSERT_EQ(write(input, lines.data(), lines.size()), static_cast<ssize_t>(lines.size())); }
+  /// Waits up to 20 s for the process to end; its exit status, or -1.
+  int Wait() {
+    for (int i = 0; i < 2000; ++i) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  void Kill() {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+
+ private:
+  pid_t pid = -1;
+  int input = -1;
+};
+
+/// Waits up to 20 s until `file` holds `text`.
+bool WaitFor(const fs::path& file, const std::string& text) {
+  for (int i = 0; i < 2000; ++i) {
+    if (ReadText(file).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(DataFolderTest, ASecondCopyOnTheSameFolderExitsAtOnceAndTheFirstPlaysOn) {
+  TempFolder folder;
+  const fs::path data = folder.Path() / "data";
+  RunningGame first(data, folder.Path() / "first.out", folder.Path() / "first.err");
+  first.Send("frames 1\nclick Veins\nreport\n");
+  ASSERT_TRUE(WaitFor(folder.Path() / "first.out", "taps 1 ")) << ReadText(folder.Path() / "first.err");
+
+  for (const char* form : {"", "/"}) {  // the same folder named with a trailing separator
+    SCOPED_TRACE(std::string("--data-dir ") + data.string() + form);
+    RunningGame second(data.string() + form, folder.Path() / "second.out", folder.Path() / "second.err");
+    second.Send("frames 1\nclick Veins\nclick Veins\nquit\n");
+    EXPECT_EQ(second.Wait(), 4);
+    const std::string said = ReadText(folder.Path() / "second.err");
+    EXPECT_EQ(said, "deepveins: the data folder " + data.string() + form + " is in use by another copy of the game\n");
+    EXPECT_EQ(ReadText(folder.Path() / "second.out"), "");
+  }
+  const std::string saved = ReadText(data / "DataGame.data");
+  EXPECT_EQ(Vendrisk::DeserializeGameData(std::vector<uint8_t>(saved.begin(), saved.end())).TouchNumber, 1)
+      << "the second copy did not play on the folder";
+
+  // The first copy goes on saving, and its kill leaves no hold behind.
+  first.Send("click Veins\nreport\n");
+  ASSERT_TRUE(WaitFor(folder.Path() / "first.out", "taps 2 "));
+  first.Kill();
+  RunningGame third(data, folder.Path() / "third.out", folder.Path() / "third.err");
+  third.Send("frames 1\nclick Veins\nreport\nquit\n");
+  EXPECT_EQ(third.Wait(), 0) << ReadText(folder.Path() / "third.err");
+  EXPECT_NE(ReadText(folder.Path() / "third.out").find("taps 3 "), std::string::npos) << ReadText(folder.Path() / "third.out");
+}
+
+TEST(DataFolderTest, ASecondGameInTheSameProcessIsRefusedToo) {
+  GameFixture first;
+  EXPECT_THROW(GameFixture({}, first.DataFolder()), App::FolderInUse);
+  first.Run("frames 1\nclick Veins");
+  EXPECT_EQ(first.OnDisk().TouchNumber, 1);
+}
+
+TEST(DataFolderTest, LeftoverTemporaryFilesNeverStopTheSaves) {
+  // Names a save of this process will try first: "DataGame.data.tmp-<pid>-<n>".
+  const std::string pid = std::to_string(::getpid());
+  struct Case {
+    const char* name;
+    const char* kind;  // what lies at the path: "file", "folder", "symlink", "fifo"
+    std::string path;
+    bool removed;  // cleared at start (files of ours); folders are only ever skipped
+  };
+  const Case cases[] = {
+      {"old single temporary file", "file", "DataGame.data.tmp", true},
+      {"old single temporary folder", "folder", "DataGame.data.tmp", false},
+      {"file on the first new name", "file", "DataGame.data.tmp-" + pid + "-0", true},
+      {"folder on the first names", "folder", "DataGame.data.tmp-" + pid + "-", false},
+      {"symlink on the first new name", "symlink", "DataGame.data.tmp-" + pid + "-0", true},
+      {"fifo on the first new name", "fifo", "DataGame.data.tmp-" + pid + "-0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path data = folder.Path() / "data";
+    fs::create_directories(data);
+    const fs::path victim = folder.Path() / "victim";
+    std::ofstream(victim) << "keep";
+    std::vector<fs::path> placed;
+    const int copies = std::string(c.name).find("first names") != std::string::npos ? 5 : 1;
+    for (int k = 0; k < copies; ++k) {
+      const fs::path p = data / (copies > 1 ? c.path + std::to_string(k) : c.path);
+      placed.push_back(p);
+      if (std::string(c.kind) == "file") std::ofstream(p) << "junk";
+      if (std::string(c.kind) == "folder") fs::create_directories(p / "inner");
+      if (std::string(c.kind) == "symlink") fs::create_symlink(victim, p);
+      if (std::string(c.kind) == "fifo") {
+        ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
+      }
+    }
+    GameFixture f({}, data);
+    f.Run("frames 1\nclick Veins\nframes 1\nclick Veins");
+    EXPECT_EQ(f.OnDisk().TouchNumber, 2) << "every save went through";
+    EXPECT_EQ(ReadText(victim), "keep") << "nothing was written through the symlink";
+    for (const fs::path& p : placed) {
+      EXPECT_EQ(!fs::exists(fs::symlink_status(p)), c.removed) << p;
+    }
+    int temps = 0;
+    for (const auto& e : fs::directory_iterator(data)) {
+      if (e.path().filename().string().rfind("DataGame.data.tmp", 0) == 0) ++temps;
+    }
+    EXPECT_EQ(temps, c.removed ? 0 : copies) << "no temporary file of this run is left";
+  }
+}
+
+}  // namespace
