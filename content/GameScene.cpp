@@ -438,6 +438,10 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     if (r.gem != nullptr) *r.gem = gem;
     const auto buy = r.buy;
     *r.button = &buyButton(k, r.buttonName, [&u, buy] { (u.*buy)(); });
+    // Keys 1 to 5 press the rows' buy buttons, top to bottom.
+    constexpr Engine::Key buyKeys[] = {Engine::Key::Digit1, Engine::Key::Digit2, Engine::Key::Digit3, Engine::Key::Digit4,
+                                       Engine::Key::Digit5};
+    scene.Keys().Press(buyKeys[k], r.buttonName);
   }
 
   // A panel is a shade over the whole screen (it also takes the clicks meant for what lies
@@ -538,6 +542,20 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     u.TextButtonGooglePlay = &ui.Label(b.Object(), "TextButtonGooglePlay", 360, 520, 260, 70, "SCORE", 32, TextAnchor::MiddleCenter);
   }
   ui.IconButton(sc, "CloseRating", 640, 890, 64, "icon_close", [&u] { u.CloseScorePanel(); });
+
+  // Escape presses the close control of the panel shown on top; Space taps the veins.
+  struct EscapeClose {
+    const char* panel;
+    const char* closeControl;
+  };
+  const EscapeClose escapeCloses[] = {
+      {"PanelSettings", "CloseSettings"},
+      {"PanelAscend", "CloseAscend"},
+      {"PanelRedGems", "CloseRedGems"},
+      {"PanelScore", "CloseRating"},
+  };
+  for (const EscapeClose& e : escapeCloses) scene.Keys().CloseWithEscape(e.panel, e.closeControl);
+  scene.Keys().Tap(Engine::Key::Space, "Veins");
 
   return h;
 }

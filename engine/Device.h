@@ -20,6 +20,9 @@ class Device {
   /// headless only records it.
   std::function<void(const std::string&)> urlOpener;
 
+  /// Switches the window between fullscreen and windowed; the window build sets it.
+  std::function<void()> fullscreenToggler;
+
   void SetSleepTimeout(int value) { sleepTimeout = value; }
   int SleepTimeout() const { return sleepTimeout; }
   void OpenURL(const std::string& url) {
@@ -27,6 +30,12 @@ class Device {
     if (urlOpener) urlOpener(url);
   }
   const std::vector<std::string>& OpenedLinks() const { return openedLinks; }
+  void ToggleFullscreen() {
+    ++fullscreenToggles;
+    if (fullscreenToggler) fullscreenToggler();
+  }
+  /// Fullscreen switches asked for so far.
+  int FullscreenToggles() const { return fullscreenToggles; }
 
   /// Files in the data folder were written whole (a save, a score): the platform makes them
   /// durable where it keeps them elsewhere (the browser's store). Call only after a write
@@ -45,6 +54,7 @@ class Device {
  private:
   int sleepTimeout = 0;
   int dataWrites = 0;
+  int fullscreenToggles = 0;
   std::vector<std::string> openedLinks;
 };
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
@@ -14,6 +16,22 @@ struct Touch {
   Vec2 position;
 };
 
+/// The keys the game binds.
+enum class Key { Escape, Space, Digit1, Digit2, Digit3, Digit4, Digit5, F11, Enter };
+
+/// A key that went down in this frame (never a key repeat); alt: an Alt key was held.
+struct KeyPress {
+  Key key = Key::Escape;
+  bool alt = false;
+};
+
+/// A key by its name: "Escape", "Space", "1" to "5", "F11", "Enter" (or "Return"), in any
+/// case, optionally after "Alt+"; nothing for any other name.
+std::optional<KeyPress> KeyFromName(std::string_view name);
+
+/// The finger of a tap made by a key (one frame long); no device finger has it.
+inline constexpr int KeyTapFinger = -1000;
+
 /// Input state of the current frame, filled by the backend (window events or the script).
 class Input {
  public:
@@ -23,6 +41,8 @@ class Input {
   /// The left mouse button went down in this frame.
   bool mouseButtonDown = false;
   Vec2 mousePosition;
+  /// Keys pressed in this frame, in order.
+  std::vector<KeyPress> keys;
 
   int TouchCount() const { return static_cast<int>(touches.size()); }
   const Touch& GetTouch(int index) const { return touches.at(static_cast<std::size_t>(index)); }
@@ -37,6 +57,7 @@ class Input {
     }
     touches = std::move(kept);
     mouseButtonDown = false;
+    keys.clear();
   }
 };
 

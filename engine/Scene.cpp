@@ -211,6 +211,7 @@ void Scene::Frame(float dt) {
   }
   if (steps == settings.maxStepsPerFrame && physicsAccumulator > settings.fixedStep) physicsAccumulator = 0;
   RunStarts();
+  ApplyKeys();
   DispatchClicks();
   std::vector<Component*> updating;
   for (const auto& o : objects) {
@@ -224,6 +225,8 @@ void Scene::Frame(float dt) {
     Guard("Update", [c] { c->Update(); });
   }
   DestroyQueued();
+  // A key's tap is one touch for one frame.
+  std::erase_if(input.touches, [](const Touch& t) { return t.fingerId == KeyTapFinger; });
   input.NextFrame();
   time.time += dt;
   ++time.frameCount;
@@ -290,6 +293,51 @@ bool Scene::QueuePress(std::string_view objectName) {
     }
   }
   return false;
+}
+
+std::optional<Vec2> Scene::ScreenPointOf(std::string_view name) const {
+  GameObject* o = Find(name);
+  if (o == nullptr) return std::nullopt;
+  const Vec3 p = o->Position();
+  for (const GameObject* a = o; a != nullptr; a = a->Parent()) {
+    if (a->GetComponent<Canvas>() != nullptr) return Vec2{p.x, p.y};  // widgets are placed in screen pixels
+  }
+  Camera* camera = MainCamera();
+  if (camera == nullptr) return std::nullopt;
+  const Vec3 s = camera->WorldToScreenPoint(p);
+  return Vec2{s.x, s.y};
+}
+
+void Scene::ApplyKeys() {
+  for (const KeyPress& k : input.keys) {
+    if (k.alt) continue;
+    if (k.key == Key::Escape) {
+      for (auto it = keys.Escapes().rbegin(); it != keys.Escapes().rend(); ++it) {
+        GameObject* panel = Find(it->panel);
+        if (panel != nullptr && panel->ActiveInHierarchy()) {
+          QueuePress(it->closeControl);
+          break;
+        }
+      }
+    }
+    // A bound control gets a click over its centre: whatever covers it takes the click instead.
+    for (const KeyBindings::Binding& b : keys.Presses()) {
+      if (b.key != k.key) continue;
+      if (const auto p = ScreenPointOf(b.name)) QueueClick(*p);
+    }
+    for (const KeyBindings::Binding& b : keys.Taps()) {
+      if (b.key != k.key) continue;
+      const auto p = ScreenPointOf(b.name);
+      if (!p) continue;
+      if (input.mobilePlatform) {
+        input.touches.push_back({KeyTapFinger, TouchPhase::Began, *p});
+      } else {
+        input.mouseButtonDown = true;
+        input.mousePosition = *p;
+      }
+      QueueClick(*p);
+    }
+  }
 }
 
 namespace {

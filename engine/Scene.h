@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/KeyBindings.h"
 #include "engine/Math.h"
 
 namespace Engine {
@@ -230,6 +232,8 @@ class Scene {
   /// Presses the button of the named object as a player would (nothing when it is hidden
   /// or not interactable). Returns false when no such button exists.
   bool QueuePress(std::string_view objectName);
+  /// What the keys do; the content registers its bindings here.
+  KeyBindings& Keys() { return keys; }
 
   Log& GetLog() const { return log; }
   Input& GetInput() const { return input; }
@@ -248,6 +252,9 @@ class Scene {
   GameObject& NewObject(std::string name);
   void Awaken(GameObject& root);
   void RunStarts();
+  /// The screen point over the named live object's centre (widgets are placed in screen pixels).
+  std::optional<Vec2> ScreenPointOf(std::string_view name) const;
+  void ApplyKeys();
   void DispatchClicks();
   void DestroyQueued();
 
@@ -263,6 +270,7 @@ class Scene {
   std::vector<GameObject*> destroyQueue;
   std::vector<Vec2> pendingClicks;
   std::vector<std::string> pendingPresses;
+  KeyBindings keys;
   uint64_t nextId = 1;
   bool loaded = false;
   float physicsAccumulator = 0;

@@ -1,5 +1,6 @@
 #include "app/lib/GameApp.h"
 
+#include "app/lib/Overlays.h"
 #include "engine/Culture.h"
 #include "engine/Platform.h"
 
@@ -96,6 +97,18 @@ void GameApp::Frame(float dt) {
   }
   ++frames;
   playTime += dt;
+}
+
+void GameApp::PressKey(Engine::KeyPress key) {
+  if (key.key == Engine::Key::F11 || (key.alt && key.key == Engine::Key::Enter)) {
+    device.ToggleFullscreen();
+    return;
+  }
+  if (OverlayShown(*this)) {
+    if (key.key == Engine::Key::Escape && !key.alt) OverlayClose(*this);
+    return;
+  }
+  input.keys.push_back(key);
 }
 
 void GameApp::Quit() { scene->Quit(); }

@@ -50,6 +50,10 @@ class GameApp {
   /// One frame of dt seconds: the services answer, then the scene runs (paused while a video
   /// covers the game).
   void Frame(float dt);
+  /// A key went down (never a key repeat): F11 and Alt+Enter switch fullscreen; while a
+  /// service screen covers the game Escape closes it and other keys do nothing; otherwise the
+  /// key goes to the scene's next frame.
+  void PressKey(Engine::KeyPress key);
   /// The application quits: the quit hooks run (the game saves).
   void Quit();
 

@@ -86,16 +86,18 @@ void DrawOverlays(GameApp& app, Engine::Renderer& renderer) {
   }
 }
 
-bool OverlayClick(GameApp& app, Engine::Vec2 point) {
+void OverlayClose(GameApp& app) {
   if (app.Ads().IsShowing()) {
-    if (Inside(CloseBox, point)) app.Ads().CloseEarly();
-    return true;
+    app.Ads().CloseEarly();
+  } else if (app.Games().ShownScreen() != Sdk::ServiceScreen::None) {
+    app.Games().CloseScreen();
   }
-  if (app.Games().ShownScreen() != Sdk::ServiceScreen::None) {
-    if (Inside(CloseBox, point)) app.Games().CloseScreen();
-    return true;
-  }
-  return false;
+}
+
+bool OverlayClick(GameApp& app, Engine::Vec2 point) {
+  if (!OverlayShown(app)) return false;
+  if (Inside(CloseBox, point)) OverlayClose(app);
+  return true;
 }
 
 }  // namespace App

@@ -14,6 +14,8 @@ class GameApp;
 void DrawOverlays(GameApp& app, Engine::Renderer& renderer);
 /// A click while an overlay is shown goes to it (its close control); true when one took it.
 bool OverlayClick(GameApp& app, Engine::Vec2 point);
+/// Does what the shown overlay's close control does (nothing when none is shown).
+void OverlayClose(GameApp& app);
 /// Whether an overlay covers the game.
 bool OverlayShown(GameApp& app);
 

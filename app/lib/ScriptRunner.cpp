@@ -158,6 +158,12 @@ void ScriptRunner::RunLine(const std::string& rawLine) {
     Need(w, 2, "press NAME");
     if (!app.Scene().QueuePress(w[1])) throw std::invalid_argument("no control named '" + w[1] + "'");
     Frames(1);
+  } else if (cmd == "key") {
+    Need(w, 2, "key NAME");
+    const auto key = Engine::KeyFromName(w[1]);
+    if (!key) throw std::invalid_argument("no key named '" + w[1] + "'");
+    app.PressKey(*key);
+    Frames(1);
   } else if (cmd == "set") {
     Need(w, 3, "set FIELD VALUE");
     SetField(*app.Handles().gameController->GameData, w[1], w[2]);

@@ -10,7 +10,7 @@ class GameApp;
 
 /// Runs a game from an input script, one command a line ('#' starts a comment):
 ///   frames N | seconds S | dt S
-///   touch T [T ...] | hold T N | click T | press NAME
+///   touch T [T ...] | hold T N | click T | press NAME | key NAME
 ///   set FIELD VALUE | copy NAME
 ///   ads online|offline | ads watch | ads close | games signin ok|fail | games close
 ///   dump FILE | screenshot FILE | report | echo TEXT | quit

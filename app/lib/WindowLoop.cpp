@@ -9,15 +9,20 @@ WindowLoop::WindowLoop(std::unique_ptr<Engine::Window> gameWindow, std::unique_p
       app(std::move(game)),
       fonts(app->GetLog()),
       renderer(window->Renderer(), fonts),
-      last(std::chrono::steady_clock::now()) {}
+      last(std::chrono::steady_clock::now()) {
+  Engine::Window* w = window.get();
+  app->GetDevice().fullscreenToggler = [w] { w->ToggleFullscreen(); };
+}
 
 bool WindowLoop::Step() {
   clicks.clear();
-  if (!window->Pump(app->GetInput(), clicks)) return false;
+  keys.clear();
+  if (!window->Pump(app->GetInput(), clicks, &keys)) return false;
   const auto start = std::chrono::steady_clock::now();
   for (Engine::Vec2 p : clicks) {
     if (!OverlayClick(*app, p)) app->Scene().QueueClick(p);
   }
+  for (const Engine::KeyPress& k : keys) app->PressKey(k);
   if (OverlayShown(*app)) {
     app->GetInput().mouseButtonDown = false;
     app->GetInput().touches.clear();

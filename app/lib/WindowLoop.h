@@ -37,6 +37,7 @@ class WindowLoop {
   Engine::Renderer renderer;
   std::chrono::steady_clock::time_point last;
   std::vector<Engine::Vec2> clicks;
+  std::vector<Engine::KeyPress> keys;
   double lastWork = 0;
 };
 

@@ -1,9 +1,29 @@
 #include "engine/sdl/Window.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace Engine {
+
+namespace {
+
+std::optional<Key> KeyFromSdl(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_1: case SDLK_KP_1: return Key::Digit1;
+    case SDLK_2: case SDLK_KP_2: return Key::Digit2;
+    case SDLK_3: case SDLK_KP_3: return Key::Digit3;
+    case SDLK_4: case SDLK_KP_4: return Key::Digit4;
+    case SDLK_5: case SDLK_KP_5: return Key::Digit5;
+    case SDLK_F11: return Key::F11;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -60,7 +80,7 @@ Vec2 Window::FromLogical(float x, float y) const {
   return {x, static_cast<float>(settings.logicalHeight) - y};
 }
 
-bool Window::Pump(Input& input, std::vector<Vec2>& uiClicks) {
+bool Window::Pump(Input& input, std::vector<Vec2>& uiClicks, std::vector<KeyPress>* keys) {
   bool open = true;
   SDL_Event event;
   const float w = static_cast<float>(settings.logicalWidth);
@@ -73,6 +93,12 @@ bool Window::Pump(Input& input, std::vector<Vec2>& uiClicks) {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         break;
+      case SDL_KEYDOWN: {
+        // A held key types again and again; only its first press counts.
+        if (event.key.repeat != 0 || keys == nullptr) break;
+        if (const auto key = KeyFromSdl(event.key.keysym.sym)) keys->push_back({*key, (event.key.keysym.mod & KMOD_ALT) != 0});
+        break;
+      }
       case SDL_MOUSEMOTION:
         // The renderer has already turned window pixels into logical ones.
         input.mousePosition = FromLogical(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
@@ -114,6 +140,12 @@ bool Window::Pump(Input& input, std::vector<Vec2>& uiClicks) {
   }
   return open;
 }
+
+void Window::ToggleFullscreen() {
+  SDL_SetWindowFullscreen(window, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::Fullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void Window::Present() { SDL_RenderPresent(renderer); }
 

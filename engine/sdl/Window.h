@@ -38,9 +38,13 @@ class Window {
   /// mouseButtonDown and mousePosition and adds a UI click; fingers become touches (Began,
   /// Moved, Ended). Points are logical-screen pixels from the bottom-left corner; presses on
   /// the letterbox bars are dropped. Adds to the input without clearing it (the scene's
-  /// frame ends it with Input::NextFrame); the caller queues uiClicks on the scene.
+  /// frame ends it with Input::NextFrame); the caller queues uiClicks on the scene. Keys the
+  /// game binds go to keys (first presses only, never key repeats) when it is given.
   /// False when the player closes the window.
-  bool Pump(Input& input, std::vector<Vec2>& uiClicks);
+  bool Pump(Input& input, std::vector<Vec2>& uiClicks, std::vector<KeyPress>* keys = nullptr);
+  /// Switches between fullscreen (on the window's display) and the window.
+  void ToggleFullscreen();
+  bool Fullscreen() const;
   /// Shows what was drawn this frame.
   void Present();
 

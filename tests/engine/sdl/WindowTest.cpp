@@ -109,6 +109,37 @@ TEST_F(WindowTest, FingersBecomeTouchesThroughTheirPhases) {
   EXPECT_TRUE(clicks.empty()) << "touches are not mouse clicks";
 }
 
+TEST_F(WindowTest, KeysCountOncePerPressNeverOnRepeat) {
+  ASSERT_TRUE(window) << error;
+  auto key = [this](SDL_Keycode code, Uint8 repeat, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = code;
+    e.key.keysym.mod = mod;
+    e.key.windowID = SDL_GetWindowID(SDL_RenderGetWindow(window->Renderer()));
+    SDL_PushEvent(&e);
+  };
+  key(SDLK_SPACE, 0);
+  key(SDLK_SPACE, 1);
+  key(SDLK_SPACE, 1);
+  key(SDLK_3, 0);
+  key(SDLK_TAB, 0);
+  key(SDLK_RETURN, 0, KMOD_LALT);
+  key(SDLK_ESCAPE, 0);
+  std::vector<KeyPress> keys;
+  ASSERT_TRUE(window->Pump(input, clicks, &keys));
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[0].key, Key::Space);
+  EXPECT_EQ(keys[1].key, Key::Digit3);
+  EXPECT_EQ(keys[2].key, Key::Enter);
+  EXPECT_TRUE(keys[2].alt);
+  EXPECT_EQ(keys[3].key, Key::Escape);
+  EXPECT_FALSE(keys[3].alt);
+  EXPECT_TRUE(clicks.empty());
+}
+
 TEST_F(WindowTest, QuitEndsThePump) {
   ASSERT_TRUE(window) << error;
   SDL_Event quit{};
