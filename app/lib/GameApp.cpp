@@ -3,6 +3,7 @@
 #include "app/lib/Overlays.h"
 #include "engine/Culture.h"
 #include "engine/Platform.h"
+#include "game/core/DataController.h"
 
 namespace App {
 
@@ -33,20 +34,22 @@ std::vector<Sdk::ServiceEntry> Achievements(const KorvathIds& ids) {
 
 GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend> audioBackend) {
   log.SetEcho(options.echoLog);
-  device.dataFolder = options.dataFolder.empty() ? Engine::Device::DefaultDataFolder() : options.dataFolder;
-  std::error_code ec;
-  std::filesystem::create_directories(device.dataFolder, ec);
-  if (ec) log.Write("Data folder " + device.dataFolder.string() + " cannot be created: " + ec.message());
-  std::string lockError;
-  switch (folderLock.Acquire(device.dataFolder, &lockError)) {
-    case Engine::FolderLock::Result::Held: break;
-    case Engine::FolderLock::Result::InUse: throw FolderInUse(device.dataFolder);
-    case Engine::FolderLock::Result::Failed:
-      // A folder where nothing can be created cannot be shared by saves either; play on.
-      log.Write("Data folder " + device.dataFolder.string() + " is not held against a second copy: " + lockError);
-      break;
+  if (!options.diskless) {
+    device.dataFolder = options.dataFolder.empty() ? Engine::Device::DefaultDataFolder() : options.dataFolder;
+    std::error_code ec;
+    std::filesystem::create_directories(device.dataFolder, ec);
+    if (ec) log.Write("Data folder " + device.dataFolder.string() + " cannot be created: " + ec.message());
+    std::string lockError;
+    switch (folderLock.Acquire(device.dataFolder, &lockError)) {
+      case Engine::FolderLock::Result::Held: break;
+      case Engine::FolderLock::Result::InUse: throw FolderInUse(device.dataFolder);
+      case Engine::FolderLock::Result::Failed:
+        // A folder where nothing can be created cannot be shared by saves either; play on.
+        log.Write("Data folder " + device.dataFolder.string() + " is not held against a second copy: " + lockError);
+        break;
+    }
+    log.SetFile(device.dataFolder / "deepveins.log");
   }
-  log.SetFile(device.dataFolder / "deepveins.log");
   Engine::Culture::SetCurrent(Engine::Culture::FromEnvironment(options.culture.empty() ? nullptr : options.culture.c_str(), &log));
   settings = Content::Settings::Load(options.settingsFile.empty() ? Content::Settings::DefaultFile() : options.settingsFile, log);
   assets = Content::Assets::Make();
@@ -75,6 +78,11 @@ GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend
   sceneSettings.seed = options.seed;
   scene = std::make_unique<Engine::Scene>(log, input, device, *audio, sceneSettings);
   handles = Content::BuildGameScene(*scene, assets, settings, {ads.get(), games.get()});
+  if (options.diskless) {
+    auto store = std::make_unique<Vendrisk::MemorySaveStore>(options.startSave);
+    memorySave = store.get();
+    handles.dataController->SetStorage(std::move(store));
+  }
   scene->Load();
   // Loading may have written the data folder (a fresh save, a damaged one set aside).
   device.DataWritten();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "content/GameScene.h"
 #include "content/Settings.h"
@@ -13,6 +14,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "game/core/MemorySaveStore.h"
 #include "sdk/MainThreadQueue.h"
 #include "sdk/local/LocalAdNetwork.h"
 #include "sdk/local/LocalGamesService.h"
@@ -27,6 +29,10 @@ struct AppOptions {
   bool mobile = false;               ///< touch input instead of the mouse
   std::string culture;               ///< number culture; empty: from the environment
   bool echoLog = true;               ///< engine log lines also go to stderr
+  /// No data folder at all: no log file, the games service and the saves kept in memory.
+  bool diskless = false;
+  /// Diskless only: the save stream to start from; empty: a fresh game.
+  std::vector<uint8_t> startSave;
 };
 
 /// Another copy of the game holds the data folder; what() is the line to show.
@@ -69,6 +75,8 @@ class GameApp {
   /// Frames run so far and play time (frames paused by a video count too).
   uint64_t FrameCount() const { return frames; }
   double PlayTime() const { return playTime; }
+  /// The in-memory saves of a diskless game; nullptr otherwise.
+  const Vendrisk::MemorySaveStore* MemorySave() const { return memorySave; }
 
  private:
   Engine::FolderLock folderLock;  // first in, last out: held while anything else may write
@@ -85,6 +93,7 @@ class GameApp {
   Content::SceneHandles handles;
   uint64_t frames = 0;
   double playTime = 0;
+  Vendrisk::MemorySaveStore* memorySave = nullptr;
 };
 
 }  // namespace App

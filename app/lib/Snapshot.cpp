@@ -61,7 +61,9 @@ nlohmann::json Snapshot(GameApp& app) {
                        {"PanelScoreShowed", ui.PanelScoreShowed},
                        {"TransitionToRed", ui.TransitionToRed},
                        {"TransitionToWhite", ui.TransitionToWhite},
-                       {"actualVideoRedGem", ui.VideoFrame()}};
+                       {"actualVideoRedGem", ui.VideoFrame()},
+                       // The screen finds the record at its first frame.
+                       {"objective", app.FrameCount() > 0 ? nlohmann::json(ui.Objective()) : nlohmann::json(nullptr)}};
   nlohmann::json widgets = nlohmann::json::object();
   ui.ForEachWidget([&widgets](std::string_view name, Engine::Component* widget) { widgets[std::string(name)] = WidgetJson(widget); });
   j["widgets"] = widgets;

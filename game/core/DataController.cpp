@@ -9,7 +9,7 @@ DataController::DataController() = default;
 DataController::DataController(const DataController& other) : ComponentOf<DataController>(other) {}
 DataController::~DataController() = default;
 
-SaveStorage& DataController::Storage() {
+SaveStore& DataController::Storage() {
   if (!storage) {
     Engine::Log& log = GetScene().GetLog();
     storage = std::make_unique<SaveStorage>(GetScene().GetDevice().dataFolder,
@@ -26,5 +26,7 @@ void DataController::SaveGame(const GameData& game) {
 GameData DataController::LoadGame() { return Storage().Load(); }
 
 int DataController::SaveCount() const { return storage ? storage->SaveCount() : 0; }
+
+void DataController::SetStorage(std::unique_ptr<SaveStore> store) { storage = std::move(store); }
 
 }  // namespace Vendrisk

@@ -6,9 +6,10 @@
 
 namespace Vendrisk {
 
-class SaveStorage;
+class SaveStore;
 
-/// Keeps the game state record in "DataGame.data" in the persistent data folder.
+/// Keeps the game state record in "DataGame.data" in the persistent data folder (or in the
+/// store it is given).
 class DataController : public Engine::ComponentOf<DataController> {
  public:
   DataController();
@@ -22,10 +23,13 @@ class DataController : public Engine::ComponentOf<DataController> {
   GameData LoadGame();
   /// Successful saves in this run.
   int SaveCount() const;
+  /// Keeps the record in `store` instead of the data folder's save file; call before the
+  /// scene's creation hooks run.
+  void SetStorage(std::unique_ptr<SaveStore> store);
 
  private:
-  SaveStorage& Storage();
-  std::unique_ptr<SaveStorage> storage;
+  SaveStore& Storage();
+  std::unique_ptr<SaveStore> storage;
 };
 
 }  // namespace Vendrisk

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "game/core/GameData.h"
+#include "game/core/SaveStore.h"
 
 namespace Vendrisk {
 
 /// The game record on disk: "DataGame.data" inside the data folder, written whole and
 /// atomically at every save; a legacy save beside the folder is moved in once.
-class SaveStorage {
+class SaveStorage : public SaveStore {
  public:
   /// Receives one line per event worth logging (damaged save set aside, repair, failed save).
   using LogSink = std::function<void(const std::string&)>;
@@ -24,15 +25,15 @@ class SaveStorage {
   /// cannot be read or holds no record is moved aside as "DataGame.data.damaged-<UTC time>" and a
   /// fresh record is used; broken miner ids and miner count are repaired. Never throws; a
   /// failed save of the record is logged and the record still returned.
-  GameData Load();
+  GameData Load() override;
 
   /// Writes `game` to a temporary file in the folder, flushes it to the device and renames it
   /// over the save file, so the previous save stays whole on any failure. Throws
   /// Engine::PlatformError naming the path and the system's reason.
-  void Save(const GameData& game);
+  void Save(const GameData& game) override;
 
   /// Saves that completed in this run.
-  int SaveCount() const { return saveCount; }
+  int SaveCount() const override { return saveCount; }
 
   /// "<folder>/DataGame.data".
   const std::filesystem::path& SavePath() const { return savePath; }

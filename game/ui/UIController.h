@@ -271,6 +271,24 @@ class UIController : public Engine::ComponentOf<UIController> {
   /// Current frame of the video-button animation (for snapshots).
   int32_t VideoFrame() const { return actualVideoRedGem; }
 
+  // Prices shared by the buy operations, the button checks and what the screen shows (upgrades/).
+  /// Gold-gem price of the next touch level; 10 in a fresh game.
+  double PriceTouch() const;
+  /// Gold-gem price of the next walking-speed level; 10 in a fresh game.
+  double PriceSpeedWalk() const;
+  /// Gold-gem price of the next gold-gain level; 100 in a fresh game.
+  double PriceGoldGain() const;
+  /// Gold-gem price of the next mining-speed level; 10 in a fresh game.
+  double PriceSpeedMining() const;
+  /// Gold-gem price of the next miner; 50 for the first.
+  double PriceHire() const;
+  /// Miners that may be hired in a run; 10 before any maximum-miners level.
+  double HiringCap() const;
+  /// Gold gems of the current run's ascension goal; 10000 before the first ascension.
+  double Objective() const;
+  /// Red-gem price of an upgrade at `level`: firstPrice at 0, level x multiplier from 1 on.
+  static double RedGemPrice(double level, double firstPrice, double multiplier);
+
  private:
   void UpdateTextVersion();
   /// The five gold buy-button checks, in their fixed order.
@@ -281,15 +299,6 @@ class UIController : public Engine::ComponentOf<UIController> {
   void BuyRedGemLevel(double& level, double firstPrice, double multiplier, void (UIController::*refresh)());
   std::array<Engine::Text**, CaptionCount> CaptionFields();
   std::array<Engine::AudioSource*, 10> GemSounds() const;
-  // Prices shared by the buy operations and the button checks (upgrades/).
-  double PriceTouch() const;
-  double PriceSpeedWalk() const;
-  double PriceGoldGain() const;
-  double PriceSpeedMining() const;
-  double PriceHire() const;
-  double HiringCap() const;
-  double Objective() const;
-  static double RedGemPrice(double level, double firstPrice, double multiplier);
 };
 
 }  // namespace Vendrisk
