@@ -15,7 +15,7 @@ namespace {
 constexpr const char* Usage =
     "usage: deepveins-save dump FILE    print the saved record as JSON\n"
     "       deepveins-save check FILE   say whether FILE loads as a save, and why not\n"
-    "       deepveins-save --help\n"
+    "       deepveins-save --help | --version\n"
     "exit status: 0 the file loads, 1 it does not, 2 bad usage\n";
 
 // The record in `path`; throws with the reason when there is none.
@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::cout << Usage;
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "deepveins-save " << DV_VERSION << '\n';
     return 0;
   }
   if (args.size() != 2 || (args[0] != "dump" && args[0] != "check")) {

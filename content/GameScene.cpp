@@ -19,6 +19,7 @@
 #include "game/scenery/Rotate.h"
 #include "game/services/AdMobController.h"
 #include "game/services/PlayServicesController.h"
+#include "game/ui/LocalisedTexts.h"
 #include "game/ui/UIController.h"
 
 namespace Content {
@@ -542,6 +543,17 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     u.TextButtonGooglePlay = &ui.Label(b.Object(), "TextButtonGooglePlay", 360, 520, 260, 70, "SCORE", 32, TextAnchor::MiddleCenter);
   }
   ui.IconButton(sc, "CloseRating", 640, 890, 64, "icon_close", [&u] { u.CloseScorePanel(); });
+
+  // Every caption reads English until the game's language is applied, so a language the game
+  // does not know shows English rather than blank captions.
+  std::map<std::string_view, std::string_view> englishByName;
+  const auto* english = Vendrisk::CaptionsFor(0);
+  for (std::size_t i = 0; i < Vendrisk::CaptionCount; ++i) englishByName[Vendrisk::CaptionWidgetNames[i]] = (*english)[i];
+  u.ForEachWidget([&englishByName](std::string_view name, Engine::Component* widget) {
+    const auto it = englishByName.find(name);
+    if (it == englishByName.end() || widget == nullptr) return;
+    if (auto* t = dynamic_cast<Text*>(widget)) t->text = std::string(it->second);
+  });
 
   // Escape presses the close control of the panel shown on top; Space taps the veins.
   struct EscapeClose {

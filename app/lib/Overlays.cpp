@@ -56,9 +56,15 @@ void DrawServiceScreen(GameApp& app, Engine::Renderer& r) {
   if (boards) {
     for (const auto& row : games.LeaderboardRows()) {
       r.DrawText(row.Title, Engine::FontLibrary::CaptionFamily, 30, Gold, {70, y, 580, 44}, Engine::TextAnchor::MiddleLeft);
-      r.DrawText(row.Description, Engine::FontLibrary::CaptionFamily, 22, Cream, {70, y - 40, 400, 36}, Engine::TextAnchor::MiddleLeft);
-      const std::string best = row.BestScore ? std::to_string(*row.BestScore) : "-";
-      r.DrawText("Best: " + best, Engine::FontLibrary::CaptionFamily, 28, Cream, {400, y - 40, 250, 36}, Engine::TextAnchor::MiddleRight);
+      r.DrawText(row.Description, Engine::FontLibrary::CaptionFamily, 22, Cream, {70, y - 40, 260, 36}, Engine::TextAnchor::MiddleLeft);
+      // One line that shrinks to fit: a long score never wraps out of its box.
+      Engine::TextStyle best;
+      best.bestFit = true;
+      best.maxSize = 28;
+      best.minSize = 12;
+      best.wrap = false;
+      best.anchor = Engine::TextAnchor::MiddleRight;
+      r.DrawText("Best: " + (row.BestScore ? std::to_string(*row.BestScore) : std::string("-")), best, Cream, {340, y - 40, 310, 36});
       y -= 130;
     }
   } else {

@@ -87,7 +87,7 @@ TEST(LanguageTest, StoredValueOutsideTheSixChangesNothingAndStaysPut) {
     TempFolder folder;
     GameFixture f({}, WriteSave(folder, WithLanguage(stored)));
     const auto fromScene = Shown(f);  // creation hooks only: the texts the scene gives
-    for (int32_t language = 0; language < 6; ++language) ASSERT_NE(fromScene, Expected(language));
+    EXPECT_EQ(fromScene, Expected(0)) << "the scene's own captions are the English ones, never blank";
     f.Run("frames 1");
     EXPECT_EQ(Shown(f), fromScene);
     f.Run("press ButtonSettings");
