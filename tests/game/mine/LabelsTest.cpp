@@ -26,7 +26,7 @@ TEST(LabelsTest, RisesOneUnitPerFrameAndGoesAfterOnePointEightSeconds) {
     float fps;
     float rise;
   };
-  for (const Row r : {Row{60, 108}, Row{30, 54}}) {
+  for (const Row r : {Row{60, 108}, Row{30, 54}, Row{50, 90}}) {
     SCOPED_TRACE("fps " + std::to_string(r.fps));
     GameFixture f({.fps = r.fps});
     f.Run("frames 1\nclick Veins");

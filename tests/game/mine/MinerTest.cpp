@@ -219,18 +219,96 @@ TEST(MinerTest, DeliveryFollowsMinerProduction) {
   struct Row {
     const char* level;
     double delivered;
+    const char* goldGainLevel = "1";
   };
-  for (const Row r : {Row{"0", 100}, Row{"0.5", 100}, Row{"2", 300}}) {
-    SCOPED_TRACE(std::string("LevelMinerProduction ") + r.level);
+  const Row rows[] = {
+      {"0", 100}, {"0.5", 100}, {"1", 200}, {"2", 300},
+      // 50 + 4 x 50 = 250, doubled at production level 1.
+      {"1", 500, "4"},
+      // 50 + 14448655878620 x 50, then (gain x (100 x 33)) / 100 added: with these the other
+      // orders of the same operations (gain x (1 + 33), gain x 100 x 33 / 100) round differently.
+      {"33", 2.4562714993655704e16, "14448655878620"},
+  };
+  for (const Row r : rows) {
+    SCOPED_TRACE(std::string("LevelMinerProduction ") + r.level + ", LevelMinerGoldGain " + r.goldGainLevel);
     GameFixture f;
     Hire(f);
     // A quick trip: mining takes one frame's worth of time.
-    f.Run(std::string("set LevelMinerProduction ") + r.level + "\nset SpeedLevelMinerMining 199.9");
+    f.Run(std::string("set LevelMinerProduction ") + r.level + "\nset LevelMinerGoldGain " + r.goldGainLevel +
+          "\nset SpeedLevelMinerMining 199.9");
     const std::vector<FrameState> t = Trace(f, 600);
     const int delivered = FirstFrom(t, 1, [](const FrameState& s) { return s.gold > 0; });
     ASSERT_GT(delivered, 0);
     EXPECT_EQ(t[static_cast<std::size_t>(delivered)].gold, r.delivered);
     EXPECT_EQ(t[static_cast<std::size_t>(delivered)].saves, t[static_cast<std::size_t>(delivered - 1)].saves + 2);
+  }
+}
+
+// Walking speed and mining time in 32-bit arithmetic, the product rounded before the sum: at
+// these levels computing in 64 bits and rounding once gives the neighbouring float.
+TEST(MinerTest, SpeedAndMiningTimeFollowTheRecordIn32BitArithmetic) {
+  struct Row {
+    const char* setLines;
+    float speed;
+    float miningTime;
+  };
+  const Row rows[] = {
+      {"set SpeedLevelMinerWalk 6\nset SpeedLevelMinerMining 42", 0x1.b33334p+0f, 0x1.f99998p+2f},
+      {"set SpeedLevelMinerWalk 11\nset SpeedLevelMinerMining 47", 0x1.f33334p+0f, 0x1.e99998p+2f},
+      {"set SpeedLevelMinerWalk 99\nset SpeedLevelMinerMining 160", 0x1.966668p+2f, 2.0f},
+      // Tuning values that a save carries: 0.7 + 7 x 0.3 and 20 - 13 x 0.15.
+      {"set SpeedMinerWalk 0.7\nset SpeedMinerWalkMultiplier 0.3\nset SpeedLevelMinerWalk 7\n"
+       "set SpeedMinerMining 20\nset SpeedMinerMiningMultiplier 0.15\nset SpeedLevelMinerMining 13",
+       0x1.666668p+1f, 0x1.20ccccp+4f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.setLines);
+    GameFixture f;
+    Hire(f);
+    f.Run(std::string(r.setLines) + "\nframes 2");
+    const MinerController& m = *Miners(f)[0];
+    ASSERT_TRUE(m.Walking);
+    EXPECT_EQ(m.Speed(), r.speed);
+    EXPECT_EQ(Body(m).Velocity().x, -r.speed);
+    EXPECT_EQ(m.TimeMining, r.miningTime) << "a full mining time while walking";
+    EXPECT_EQ(f.Data().Miners[0].TimeMining, r.miningTime);
+  }
+}
+
+// The mining countdown, the animation timer and the walk all run on frame time.
+TEST(MinerTest, TimersFollowTheFrameTimeAt30And50FramesPerSecond) {
+  for (const float fps : {30.0f, 50.0f}) {
+    SCOPED_TRACE("fps " + std::to_string(fps));
+    const float dt = 1.0f / fps;
+    GameFixture f({.fps = fps});
+    Hire(f);
+    const std::vector<FrameState> t = Trace(f, static_cast<int>(fps) * 30);
+    const int contact = FirstFrom(t, 0, [](const FrameState& s) { return s.mining; });
+    ASSERT_GT(contact, 0);
+    const int mined = FirstFrom(t, contact, [](const FrameState& s) { return !s.mining; });
+    ASSERT_GT(mined, contact);
+    EXPECT_EQ(mined - contact + 1, CountdownFrames(DefaultMiningTime, dt));
+    const int delivered = FirstFrom(t, mined, [](const FrameState& s) { return s.walking; });
+    ASSERT_GT(delivered, mined);
+    EXPECT_EQ(t[static_cast<std::size_t>(delivered)].gold, 100);
+
+    // The walk to the veins takes as long in seconds as at 60 fps: about 4.7 units at 1.45.
+    const float walked = t[static_cast<std::size_t>(contact - 1)].position.x - t[0].position.x;
+    EXPECT_NEAR(walked / (static_cast<float>(contact) * dt), -DefaultSpeed, 0.1f);
+
+    // Picture changes 0.5 s after creation, then every 0.1 s, on the first frame at or after each.
+    float timer = 0.5f;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      timer -= dt;
+      const bool change = timer <= 0;
+      if (change) timer = 0.1f;
+      if (i == 0) continue;
+      if (!change) {
+        ASSERT_EQ(t[i].sprite, t[i - 1].sprite) << "frame " << i;
+      } else if (static_cast<int>(i) < contact) {
+        ASSERT_NE(t[i].sprite, t[i - 1].sprite) << "a frame change on the way to the veins, frame " << i;
+      }
+    }
   }
 }
 

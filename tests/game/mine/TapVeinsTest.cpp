@@ -117,13 +117,22 @@ TEST_P(TapVeinsPlatformTest, TapGainFollowsTouchProductionLevel) {
     const char* level;
     const char* tapProductionBase;
     double gain;
+    const char* tapLevel = "1";
   };
   // Below level 1 the base alone; each level adds the base once more (multiplier 100).
-  const Row rows[] = {{"0", "1", 1}, {"0.5", "1", 1}, {"1", "1", 2}, {"3", "1", 4}, {"3", "2.5", 10}, {"0", "0", 0}};
+  const Row rows[] = {{"0", "1", 1}, {"0.5", "1", 1}, {"1", "1", 2}, {"3", "1", 4}, {"3", "2.5", 10}, {"0", "0", 0},
+                      // The touch level multiplies the base: 4 x 2.5, and 7 x 1 at level 0.
+                      {"1", "2.5", 20, "4"}, {"0", "1", 7, "7"},
+                      // base 3 x 1.3, then base + (base x (100 x 3)) / 100 = 15.6; the other
+                      // orders (base x 4, base x 100 x 3 / 100 added) give 15.600000000000001/3.
+                      {"3", "1.3", 15.6, "3"},
+                      // base 2 x 1.1 at level 11: 26.4, where base x (1 + 11) gives 26.400000000000002.
+                      {"11", "1.1", 26.4, "2"}};
   for (const Row& r : rows) {
-    SCOPED_TRACE(std::string("level ") + r.level + ", base " + r.tapProductionBase);
+    SCOPED_TRACE(std::string("level ") + r.level + ", base " + r.tapProductionBase + ", touch level " + r.tapLevel);
     GameFixture f({.mobile = GetParam().mobile});
-    f.Run(std::string("frames 1\nset LevelTouchProduction ") + r.level + "\nset TapProductionBase " + r.tapProductionBase);
+    f.Run(std::string("frames 1\nset LevelTouchProduction ") + r.level + "\nset TapProductionBase " + r.tapProductionBase +
+          "\nset TapLevel " + r.tapLevel);
     f.Run(GetParam().tap);
     f.Run(GetParam().tap);
     EXPECT_EQ(f.Data().GoldGems, 2 * r.gain);
