@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -175,6 +176,30 @@ TEST(LabelsTest, DeliveriesShowTheirLabelByTheHouseAndTheEleventhGemSoundIsSilen
   EXPECT_EQ(f.Data().GoldGems, before + 1100);
   EXPECT_EQ(MineTest::PlayingGemSounds(f), 0);
   EXPECT_EQ(f.Snap()["labels"].size(), 11u);
+}
+
+// The gem pool is scanned in field order: the first idle source starts, wherever it lies.
+TEST(LabelsTest, TheFirstIdleGemSoundInFieldOrderStarts) {
+  GameFixture f({.fps = 1000});
+  f.Run("frames 1");
+  std::vector<Engine::AudioSource*> gems;
+  f.Ui().ForEachSound([&gems](std::string_view name, Engine::AudioSource* s) {
+    if (name.starts_with("AudioGem")) gems.push_back(s);
+  });
+  ASSERT_EQ(gems.size(), 10u);
+  gems[0]->Play();
+  gems[1]->Play();
+  gems[3]->Play();
+  f.Ui().PlaySoundGem();
+  auto s = f.Snap()["sounds"];
+  EXPECT_TRUE(s["AudioGem3"]["playing"]);
+  EXPECT_FALSE(s["AudioGem5"]["playing"]);
+  EXPECT_FALSE(s["AudioGem10"]["playing"]);
+  f.Ui().PlaySoundGem();
+  s = f.Snap()["sounds"];
+  EXPECT_TRUE(s["AudioGem5"]["playing"]);
+  EXPECT_FALSE(s["AudioGem6"]["playing"]);
+  EXPECT_EQ(MineTest::PlayingGemSounds(f), 5);
 }
 
 }  // namespace

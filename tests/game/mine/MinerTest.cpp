@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/core/DataController.h"
+#include "game/core/SaveFormat.h"
 #include "tests/game/mine/MineTestKit.h"
 
 namespace {
@@ -310,6 +313,39 @@ TEST(MinerTest, TimersFollowTheFrameTimeAt30And50FramesPerSecond) {
       }
     }
   }
+}
+
+// The house pays whatever the miner carries: one saved walking towards the veins while still
+// inside the house's collider is paid a trip and keeps walking left.
+TEST(MinerTest, AnEmptyHandedMinerTouchingTheHouseIsPaidAndWalksOn) {
+  App::Testing::TempFolder folder;
+  {
+    GameData g;
+    GameData::Miner r;
+    r.Walking = true;
+    r.Left = true;
+    r.PositionX = 2.2f;  // inside the house door's collider
+    r.PositionY = -0.61f;
+    r.TimeMining = DefaultMiningTime;
+    g.Miners.Add(r);
+    g.HiredMiners = 1;
+    std::filesystem::create_directories(folder.Path() / "data");
+    const std::vector<uint8_t> bytes = Vendrisk::SerializeGameData(g);
+    std::ofstream(folder.Path() / "data" / "DataGame.data", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  GameFixture f({}, folder.Path() / "data");
+  const std::vector<FrameState> t = Trace(f, 10);
+  const int paid = FirstFrom(t, 0, [](const FrameState& s) { return s.gold > 0; });
+  ASSERT_GE(paid, 0) << "the contact with the house pays";
+  const FrameState& s = t[static_cast<std::size_t>(paid)];
+  EXPECT_EQ(s.gold, 100);
+  EXPECT_EQ(f.Data().GoldGemsTotal, 100);
+  EXPECT_EQ(s.labels, 1);
+  EXPECT_EQ(s.gemSounds, 1);
+  EXPECT_TRUE(s.walking && s.left && !s.withGold && !s.mining);
+  EXPECT_LT(t.back().velocity.x, 0) << "still walking left";
+  EXPECT_EQ(t.back().gold, 100) << "paid once";
 }
 
 TEST(MinerTest, AtTheMiningCapTheMinerLeavesTheVeinsInTheFrameOfTheContact) {

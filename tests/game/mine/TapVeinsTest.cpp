@@ -147,6 +147,54 @@ TEST_P(TapVeinsPlatformTest, TapGainFollowsTouchProductionLevel) {
 INSTANTIATE_TEST_SUITE_P(Platforms, TapVeinsPlatformTest, ::testing::Values(Desktop, Mobile),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Only the object named "Veins" taps, and each platform listens to its own input only.
+TEST(TapVeinsTest, OtherCollidersAndTheOtherPlatformsInputGainNothingAndLogNothing) {
+  struct Case {
+    bool mobile;
+    const char* input;
+  };
+  const Case cases[] = {
+      {false, "click HouseDoor"},  // a collider that is not the veins
+      {true, "touch HouseDoor"},
+      {false, "touch Veins"},  // a touch on a desktop
+      {true, "click Veins"},   // a mouse click on a phone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mobile ? "mobile: " : "desktop: ") + c.input);
+    GameFixture f({.mobile = c.mobile});
+    f.Run("frames 1");
+    const int saves = f.Saves();
+    const std::size_t log = LogSize(f);
+    f.Run(c.input);
+    f.Run("frames 1");
+    EXPECT_EQ(f.Data().GoldGems, 0);
+    EXPECT_EQ(f.Data().TouchNumber, 0);
+    EXPECT_EQ(f.Saves(), saves);
+    EXPECT_EQ(f.Snap()["objects"]["labelPieces"], 0);
+    EXPECT_EQ(PlayingTapSounds(f), 0);
+    EXPECT_TRUE(LogSince(f, log).empty());
+  }
+}
+
+// The pool is scanned in field order: the first idle source starts, wherever it lies.
+TEST(TapVeinsTest, TheFirstIdleTapSoundInFieldOrderStarts) {
+  GameFixture f({.mobile = true, .fps = 1000});
+  f.Run("frames 1");
+  const auto sources = f.AppRef().Handles().tapVeins->TapSounds();
+  sources[0]->Play();
+  sources[2]->Play();
+  f.Run("touch Veins");
+  auto s = f.Snap()["sounds"];
+  EXPECT_TRUE(s["audioTap2"]["playing"]);
+  EXPECT_FALSE(s["audioTap4"]["playing"]);
+  EXPECT_FALSE(s["audioTap20"]["playing"]);
+  f.Run("touch Veins");
+  s = f.Snap()["sounds"];
+  EXPECT_TRUE(s["audioTap4"]["playing"]) << "1, 2 and 3 play: the fourth is next";
+  EXPECT_FALSE(s["audioTap5"]["playing"]);
+  EXPECT_EQ(PlayingTapSounds(f), 4);
+}
+
 TEST(TapVeinsTest, MissingTheVeinsLogsOnDesktopOnly) {
   GameFixture desktop;
   desktop.Run("frames 1");
