@@ -28,19 +28,35 @@ bool Exists(const fs::path& p) {
   return s.type() != fs::file_type::not_found && s.type() != fs::file_type::none;
 }
 
-std::vector<uint8_t> ReadWhole(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw Engine::PlatformError("cannot open: " + Reason());
-  struct stat st {};
+// A file that could not be opened or read (its content is unknown, so it is not damaged).
+class Unreadable : public Engine::PlatformError {
+ public:
+  using PlatformError::PlatformError;
+};
+
+// Opens a file for reading without blocking on a special file and without taking a terminal,
+// and checks that it is a regular file. Throws Unreadable.
+int OpenRegular(const fs::path& path, struct stat& st) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) throw Unreadable("cannot open: " + Reason());
   if (::fstat(fd, &st) != 0) {
     const std::string why = Reason();
     ::close(fd);
-    throw Engine::PlatformError("cannot inspect: " + why);
+    throw Unreadable("cannot inspect: " + why);
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    throw Engine::PlatformError(S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file");
+    throw Unreadable(S_ISDIR(st.st_mode)    ? "a directory, not a file"
+                     : S_ISFIFO(st.st_mode) ? "a named pipe, not a file"
+                     : S_ISSOCK(st.st_mode) ? "a socket, not a file"
+                                            : "a device, not a file");
   }
+  return fd;
+}
+
+std::vector<uint8_t> ReadWhole(const fs::path& path) {
+  struct stat st {};
+  const int fd = OpenRegular(path, st);
   if (st.st_size > MaxSaveBytes) {
     ::close(fd);
     throw Engine::PlatformError("too large for a save (" + std::to_string(st.st_size) + " bytes)");
@@ -53,7 +69,7 @@ std::vector<uint8_t> ReadWhole(const fs::path& path) {
     if (n < 0) {
       const std::string why = Reason();
       ::close(fd);
-      throw Engine::PlatformError("cannot read: " + why);
+      throw Unreadable("cannot read: " + why);
     }
     if (n == 0) break;  // shrank while reading: parse what is there
     got += static_cast<std::size_t>(n);
@@ -61,6 +77,19 @@ std::vector<uint8_t> ReadWhole(const fs::path& path) {
   bytes.resize(got);
   ::close(fd);
   return bytes;
+}
+
+// Why `path` cannot be read, or "" when it can (or is gone).
+std::string UnreadableReason(const fs::path& path) {
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return "";
+  try {
+    struct stat st {};
+    ::close(OpenRegular(path, st));
+    return "";
+  } catch (const Unreadable& e) {
+    return e.what();
+  }
 }
 
 // Creates a temporary file of ours beside the save: a new name each time, created exclusively
@@ -118,10 +147,16 @@ std::string UtcStamp() {
   return text;
 }
 
+std::filesystem::path WithoutTrailingSeparators(std::filesystem::path p) {
+  std::string text = p.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
 }  // namespace
 
 SaveStorage::SaveStorage(std::filesystem::path dataFolder, LogSink logSink)
-    : folder(std::move(dataFolder)),
+    : folder(WithoutTrailingSeparators(std::move(dataFolder))),
       savePath(folder / "DataGame.data"),
       legacyPath(folder.string() + ".data"),
       tempPrefix(folder / "DataGame.data.tmp-"),
@@ -157,19 +192,23 @@ GameData SaveStorage::Load() {
     const bool saveExists = Exists(savePath);
     if (!saveExists && Exists(legacyPath)) {
       std::string reason;
-      if (std::optional<GameData> game = TryRead(legacyPath, reason)) {
+      bool unreadable = false;
+      if (std::optional<GameData> game = TryRead(legacyPath, reason, unreadable)) {
         Repair(*game, legacyPath);
         Log("Moved the legacy save " + legacyPath.string() + " to " + savePath.string());
         SaveOrLog(*game);
         return std::move(*game);
       }
+      if (unreadable) return HoldBack(legacyPath, reason);
       SetAside(legacyPath, reason);
     } else if (saveExists) {
       std::string reason;
-      if (std::optional<GameData> game = TryRead(savePath, reason)) {
+      bool unreadable = false;
+      if (std::optional<GameData> game = TryRead(savePath, reason, unreadable)) {
         Repair(*game, savePath);
         return std::move(*game);
       }
+      if (unreadable) return HoldBack(savePath, reason);
       SetAside(savePath, reason);
     }
   } catch (const std::exception& e) {
@@ -180,13 +219,47 @@ GameData SaveStorage::Load() {
   return fresh;
 }
 
-std::optional<GameData> SaveStorage::TryRead(const std::filesystem::path& path, std::string& reason) const {
+std::optional<GameData> SaveStorage::TryRead(const std::filesystem::path& path, std::string& reason, bool& unreadable) const {
   try {
     return DeserializeGameData(ReadWhole(path));
+  } catch (const Unreadable& e) {
+    reason = e.what();
+    unreadable = true;
+    return std::nullopt;
   } catch (const std::exception& e) {
     reason = e.what();
     return std::nullopt;
   }
+}
+
+GameData SaveStorage::HoldBack(const std::filesystem::path& path, const std::string& reason) {
+  // Its content is unknown, not damaged: it keeps its place and nothing is saved over it (the
+  // save file would take the legacy file's place just as well), so that the player can make
+  // it readable and lose nothing.
+  heldBack = path;
+  Log("Save file " + path.string() + " cannot be read (" + reason +
+      "); playing a new game without saving over it until it can be read");
+  return GameData();
+}
+
+void SaveStorage::CheckHeldBack() {
+  if (heldBack.empty()) return;
+  const std::string reason = UnreadableReason(heldBack);
+  if (!reason.empty()) {
+    throw Engine::PlatformError("not saving over " + heldBack.string() + ", which cannot be read (" + reason + ")");
+  }
+  // Readable again while this run played on: keep it beside, then saves go on.
+  if (Exists(heldBack)) {
+    const std::string base = savePath.string() + ".kept-" + UtcStamp();
+    fs::path kept = base;
+    for (int i = 1; Exists(kept); ++i) kept = base + "-" + std::to_string(i);
+    if (::rename(heldBack.c_str(), kept.c_str()) != 0) {
+      throw Engine::PlatformError("not saving over " + heldBack.string() + ", which could not be kept as " + kept.string() +
+                                  ": " + Reason());
+    }
+    Log("Save file " + heldBack.string() + " can be read again; kept it as " + kept.string() + " before saving this game");
+  }
+  heldBack.clear();
 }
 
 void SaveStorage::SetAside(const std::filesystem::path& path, const std::string& reason) {
@@ -240,6 +313,7 @@ void SaveStorage::SaveOrLog(const GameData& game) {
 }
 
 void SaveStorage::Save(const GameData& game) {
+  CheckHeldBack();
   SerializeGameData(game, buffer);
   std::error_code ec;
   fs::create_directories(folder, ec);

@@ -17,18 +17,23 @@ class SaveStorage : public SaveStore {
   /// Receives one line per event worth logging (damaged save set aside, repair, failed save).
   using LogSink = std::function<void(const std::string&)>;
 
-  /// `dataFolder`: the persistent data folder, without a trailing separator (created on first save).
+  /// `dataFolder`: the persistent data folder (created on first save); trailing separators are
+  /// dropped, so "dir/" and "dir" name the same save and legacy files.
   SaveStorage(std::filesystem::path dataFolder, LogSink log);
 
   /// The record to play with. Legacy file only: its record, saved into the save file (the legacy
-  /// file stays). Save file present: its record. Neither: a fresh record, saved. A file that
-  /// cannot be read or holds no record is moved aside as "DataGame.data.damaged-<UTC time>" and a
-  /// fresh record is used; broken miner ids and miner count are repaired. Never throws; a
-  /// failed save of the record is logged and the record still returned.
+  /// file stays). Save file present: its record. Neither: a fresh record, saved. A file that was
+  /// read and holds no record is moved aside as "DataGame.data.damaged-<UTC time>" and a fresh
+  /// record is used. A file that cannot be opened or read (no permission, not a regular file)
+  /// keeps its place: a fresh record is used and saves fail until the file can be read again
+  /// (it is then kept as "DataGame.data.kept-<UTC time>" before the first save). Broken miner
+  /// ids and miner count are repaired. Leftover temporary files are removed first. Never
+  /// throws; a failed save of the record is logged and the record still returned.
   GameData Load() override;
 
   /// Writes `game` to a temporary file in the folder, flushes it to the device and renames it
-  /// over the save file, so the previous save stays whole on any failure. Throws
+  /// over the save file, so the previous save stays whole on any failure. Refuses while the
+  /// save found at load cannot be read. Throws
   /// Engine::PlatformError naming the path and the system's reason.
   void Save(const GameData& game) override;
 
@@ -53,7 +58,10 @@ class SaveStorage : public SaveStore {
   int saveCount = 0;
   std::vector<uint8_t> buffer;
 
-  std::optional<GameData> TryRead(const std::filesystem::path& path, std::string& reason) const;
+  std::filesystem::path heldBack;  // a save that could not be read: never saved over
+  std::optional<GameData> TryRead(const std::filesystem::path& path, std::string& reason, bool& unreadable) const;
+  GameData HoldBack(const std::filesystem::path& path, const std::string& reason);
+  void CheckHeldBack();
   void ClearLeftoverTemps();
   void SetAside(const std::filesystem::path& path, const std::string& reason);
   void Repair(GameData& game, const std::filesystem::path& from);

@@ -116,6 +116,78 @@ TEST(DataFolderTest, ASecondCopyOnTheSameFolderExitsAtOnceAndTheFirstPlaysOn) {
   EXPECT_NE(ReadText(folder.Path() / "third.out").find("taps 3 "), std::string::npos) << ReadText(folder.Path() / "third.out");
 }
 
+/// Runs the real game headless to its end on `script`; its exit status, stdout and stderr.
+/// `asNobody`: as the unprivileged user, through setpriv.
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+Ran RunToEnd(const fs::path& work, const fs::path& data, const std::string& script, bool asNobody) {
+  std::ofstream(work / "run.script") << script;
+  fs::permissions(work / "run.script", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  const std::string game = std::string(DV_BINARY_DIR) + "/deepveins";
+  std::vector<std::string> args;
+  if (asNobody) args = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  for (const std::string& a : {game, std::string("--headless"), std::string("--data-dir"), data.string(), std::string("--script"),
+                              (work / "run.script").string()}) {
+    args.push_back(a);
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int o = ::open((work / "run.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = ::open((work / "run.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(o, 1);
+    dup2(e, 2);
+    setenv("HOME", data.c_str(), 1);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(work / "run.out"), ReadText(work / "run.err")};
+}
+
+TEST(DataFolderTest, ASaveThePlayerMayNotReadKeepsItsPlaceAndIsNeverSavedOver) {
+  // As root every file can be read, so the game runs as the unprivileged user on a folder of
+  // its own; as any other user a file of mode 000 is unreadable to its owner too.
+  const bool root = ::geteuid() == 0;
+  if (root && !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "running as root without setpriv: cannot run the game unprivileged";
+  TempFolder folder;
+  const fs::path data = folder.Path() / "data";
+  fs::create_directories(data);
+  fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  if (root) {
+    ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+  }
+  GameData saved;
+  saved.TouchNumber = 5;
+  saved.GoldGems = 5;
+  const std::vector<uint8_t> bytes = Vendrisk::SerializeGameData(saved);
+  const fs::path save = data / "DataGame.data";
+  std::ofstream(save, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(::chmod(save.c_str(), root ? 0600 : 0000), 0);
+
+  const Ran denied = RunToEnd(folder.Path(), data, "frames 1\nclick Veins\nclick Veins\nreport\nquit\n", root);
+  EXPECT_EQ(denied.status, 0) << denied.err;
+  EXPECT_NE(denied.out.find("taps 2 "), std::string::npos) << "it plays on: " << denied.out;
+  EXPECT_NE(denied.err.find("Save file " + save.string() + " cannot be read (cannot open: Permission denied)"), std::string::npos)
+      << denied.err;
+  EXPECT_NE(denied.err.find("not saving over " + save.string()), std::string::npos) << "each save says why it failed: " << denied.err;
+  ::chmod(save.c_str(), 0644);
+  EXPECT_EQ(ReadText(save), std::string(bytes.begin(), bytes.end())) << "the save was not replaced";
+  for (const auto& e : fs::directory_iterator(data)) {
+    EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
+  }
+
+  // The player makes it readable: the progress is all there.
+  const Ran fixed = RunToEnd(folder.Path(), data, "frames 1\nclick Veins\nreport\nquit\n", root);
+  EXPECT_EQ(fixed.status, 0) << fixed.err;
+  EXPECT_NE(fixed.out.find("taps 6 "), std::string::npos) << fixed.out << fixed.err;
+}
+
 TEST(DataFolderTest, ASecondGameInTheSameProcessIsRefusedToo) {
   GameFixture first;
   EXPECT_THROW(GameFixture({}, first.DataFolder()), App::FolderInUse);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -145,7 +149,6 @@ TEST_F(SaveStorageTest, UnusableFilesAreSetAsideAndAFreshGameStarts) {
       {"empty file", {}, false, false},
       {"random bytes", noise, false, false},
       {"another record", Engine::Nrbf::Write(other), false, false},
-      {"a directory", {}, true, false},
       {"damaged legacy file", noise, false, true},
   };
   for (const Case& k : cases) {
@@ -177,6 +180,87 @@ TEST_F(SaveStorageTest, UnusableFilesAreSetAsideAndAFreshGameStarts) {
   WriteBytes(SaveFile(), {0});
   Storage().Load();
   EXPECT_EQ(SetAsideFiles().size(), 2u);
+}
+
+TEST_F(SaveStorageTest, FilesThatCannotBeReadKeepTheirPlaceAndAreNeverSavedOver) {
+  // Each of these makes open, fstat or read fail for any user, root included; none may block.
+  struct Kind {
+    const char* name;
+    const char* reason;
+    fs::file_type type;  // of the path itself, afterwards
+  };
+  const Kind kinds[] = {
+      {"directory", "a directory, not a file", fs::file_type::directory},
+      {"fifo", "a named pipe, not a file", fs::file_type::fifo},
+      {"socket", "No such device or address", fs::file_type::socket},
+      {"device", "a device, not a file", fs::file_type::symlink},
+      {"dangling symlink", "No such file or directory", fs::file_type::symlink},
+      {"symlink loop", "Too many levels of symbolic links", fs::file_type::symlink},
+  };
+  for (const bool legacy : {false, true}) {
+    for (const Kind& k : kinds) {
+      SCOPED_TRACE(std::string(k.name) + (legacy ? " at the legacy path" : " at the save path"));
+      lines.clear();
+      fs::remove_all(folder);
+      fs::remove_all(LegacyFile());
+      fs::create_directories(folder);
+      const fs::path target = legacy ? LegacyFile() : SaveFile();
+      const std::string kind = k.name;
+      if (kind == "directory") fs::create_directories(target / "inner");
+      if (kind == "fifo") {
+        ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+      }
+      if (kind == "socket") {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", target.c_str());
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        close(fd);
+      }
+      if (kind == "device") fs::create_symlink("/dev/zero", target);
+      if (kind == "dangling symlink") fs::create_symlink(root / "nowhere", target);
+      if (kind == "symlink loop") fs::create_symlink(target, target);
+
+      SaveStorage storage = Storage();
+      EXPECT_EQ(SerializeGameData(storage.Load()), SerializeGameData(GameData()));
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(target.string() + " cannot be read (" ), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find(k.reason), std::string::npos) << lines[0];
+      EXPECT_EQ(storage.SaveCount(), 0) << "the fresh record is not saved over it";
+      try {
+        storage.Save(GameData());
+        ADD_FAILURE() << "saved over a file that could not be read";
+      } catch (const Engine::PlatformError& e) {
+        EXPECT_NE(std::string(e.what()).find("not saving over " + target.string()), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(fs::symlink_status(target).type(), k.type) << "it kept its place";
+      if (legacy) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(SaveFile()))) << "no save file takes the legacy file's place";
+      }
+      EXPECT_TRUE(SetAsideFiles().empty());
+      EXPECT_TRUE(TempFiles().empty());
+    }
+  }
+
+  // Once it can be read again the saves go on, and what it held is kept beside.
+  fs::remove_all(LegacyFile());
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  ASSERT_EQ(mkfifo(SaveFile().c_str(), 0644), 0);
+  SaveStorage storage = Storage();
+  storage.Load();
+  fs::remove(SaveFile());
+  WriteBytes(SaveFile(), Fixture("five-miners.data"));
+  lines.clear();
+  storage.Save(WithMiners(2));
+  EXPECT_EQ(Storage().Load().Miners.size(), 2u);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string keptAs = " kept it as ";
+  const auto at = lines[0].find(keptAs);
+  ASSERT_NE(at, std::string::npos) << lines[0];
+  const fs::path kept = lines[0].substr(at + keptAs.size(), lines[0].find(' ', at + keptAs.size()) - at - keptAs.size());
+  EXPECT_EQ(ReadBytes(kept), Fixture("five-miners.data"));
 }
 
 TEST_F(SaveStorageTest, SaveCutAtAnyByteIsSetAside) {
