@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
-#include <system_error>
 #include <utility>
 
 namespace Sdk {
@@ -45,29 +43,11 @@ constexpr const char* InsertUnlockSql =
 constexpr const char* SelectScoresSql = "SELECT leaderboard, score FROM scores WHERE player = ?1";
 constexpr const char* SelectUnlocksSql = "SELECT achievement, unlocked_at FROM unlocks WHERE player = ?1";
 
-// Only a file that is not a database, or not ours, is moved aside; a busy or unreadable file is left alone.
-bool MeansDamaged(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR;
-}
+using Engine::Database;
 
-std::string UtcStamp(std::int64_t seconds) {
-  const auto t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  if (gmtime_r(&t, &parts) == nullptr) return "unknown-time";
-  char text[32] = {};
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
-  return text;
-}
-
-void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
-  sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
+void BindText(sqlite3_stmt* statement, int index, const std::string& text) { Database::BindText(statement, index, text); }
 
 }  // namespace
-
-void LocalGamesService::ConnectionCloser::operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
-void LocalGamesService::StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 LocalGamesService::LocalGamesService(MainThreadQueue& mainQueue, LocalGamesServiceSettings serviceSettings,
                                      LogSink logSink)
@@ -98,142 +78,46 @@ LocalGamesService::LocalGamesService(MainThreadQueue& mainQueue, LocalGamesServi
 LocalGamesService::~LocalGamesService() = default;
 
 void LocalGamesService::OpenStorage() {
-  std::string error;
-  if (settings.DataFolder.empty()) {
-    Log("Local games service: no data folder; scores and achievements are kept for this session only");
-  } else {
-    std::error_code ec;
-    std::filesystem::create_directories(settings.DataFolder, ec);
-    const std::filesystem::path file = settings.DataFolder / DatabaseFileName;
-    OpenResult result = OpenAt(file.string(), error);
-    if (result == OpenResult::Damaged) {
-      const std::string reason = error;
-      const std::optional<std::filesystem::path> aside = MoveAside(file);
-      if (!aside) {
-        result = OpenResult::Unavailable;
-      } else if ((result = OpenAt(file.string(), error)) == OpenResult::Ok) {
-        Log("Local games service: " + file.string() + " is damaged or not a games-service database (" + reason +
-            "); kept it as " + aside->filename().string() + " and started a fresh database");
-      } else {
-        Log("Local games service: " + file.string() + " is damaged or not a games-service database (" + reason +
-            "); kept it as " + aside->filename().string());
-      }
-    }
-    if (result == OpenResult::Ok) {
-      persistent = true;
-      return;
-    }
-    Log("Local games service: cannot use " + file.string() + " (" + error +
-        "); scores and achievements are kept for this session only");
-  }
-  if (OpenAt(":memory:", error) != OpenResult::Ok) {
-    Log("Local games service: cannot open a database in memory (" + error + "); nothing can be stored");
-  }
-}
-
-LocalGamesService::OpenResult LocalGamesService::OpenAt(const std::string& location, std::string& error) {
-  upsertScore.reset();
-  insertUnlock.reset();
-  connection.reset();
-  bestScores.clear();
-  unlockTimes.clear();
-
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(location.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection opened(raw);
-  if (rc != SQLITE_OK) {
-    error = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-    return OpenResult::Unavailable;
-  }
-  sqlite3_busy_timeout(raw, 250);
-
-  const auto fail = [&](int code) {
-    error = sqlite3_errmsg(raw);
+  const auto forget = [this] {
     upsertScore.reset();
     insertUnlock.reset();
-    return MeansDamaged(code) ? OpenResult::Damaged : OpenResult::Unavailable;
+    bestScores.clear();
+    unlockTimes.clear();
   };
-  const auto prepare = [&](const char* sql, Statement& out) {
-    sqlite3_stmt* statement = nullptr;
-    const int code = sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr);
-    out.reset(statement);
-    return code;
-  };
-
-  // Whole-file check first: a file that is not a database, or has broken pages, is damaged.
-  Statement check;
-  if ((rc = prepare("PRAGMA quick_check", check)) != SQLITE_OK) return fail(rc);
-  rc = sqlite3_step(check.get());
-  if (rc != SQLITE_ROW) return fail(rc);
-  const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-  if (verdict == nullptr || std::string(verdict) != "ok") {
-    error = verdict != nullptr ? verdict : "integrity check failed";
-    check.reset();
-    return OpenResult::Damaged;
-  }
-  check.reset();
-
-  // Create or check the tables inside a transaction, so that a file with another layout is rolled back
-  // untouched before it is moved aside.
-  if ((rc = sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-  Statement scores;
-  Statement unlocks;
-  const auto setUp = [&] {
+  const auto setUp = [this](sqlite3* raw) {
+    const auto prepare = [raw](const char* sql, Statement& out) {
+      sqlite3_stmt* statement = nullptr;
+      const int code = sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr);
+      out.reset(statement);
+      return code;
+    };
+    Statement scores;
+    Statement unlocks;
     int code = sqlite3_exec(raw, SchemaSql, nullptr, nullptr, nullptr);
     if (code == SQLITE_OK) code = prepare(UpsertScoreSql, upsertScore);
     if (code == SQLITE_OK) code = prepare(InsertUnlockSql, insertUnlock);
     if (code == SQLITE_OK) code = prepare(SelectScoresSql, scores);
     if (code == SQLITE_OK) code = prepare(SelectUnlocksSql, unlocks);
-    return code;
+    if (code != SQLITE_OK) return code;
+    BindText(scores.get(), 1, settings.PlayerId);
+    while ((code = sqlite3_step(scores.get())) == SQLITE_ROW) {
+      const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(scores.get(), 0));
+      if (id != nullptr) bestScores[id] = sqlite3_column_int64(scores.get(), 1);
+    }
+    if (code != SQLITE_DONE) return code;
+    BindText(unlocks.get(), 1, settings.PlayerId);
+    while ((code = sqlite3_step(unlocks.get())) == SQLITE_ROW) {
+      const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(unlocks.get(), 0));
+      if (id != nullptr) unlockTimes[id] = sqlite3_column_int64(unlocks.get(), 1);
+    }
+    return code == SQLITE_DONE ? SQLITE_OK : code;
   };
-  if ((rc = setUp()) != SQLITE_OK) {
-    const OpenResult result = fail(rc);
-    scores.reset();
-    unlocks.reset();
-    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
-    return result;
-  }
-  if ((rc = sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-  // Write-ahead log without a sync per commit: a report costs the frame tens of microseconds.
-  sqlite3_exec(raw, settings.WriteAheadLog ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;" : "PRAGMA journal_mode=DELETE;",
-               nullptr, nullptr, nullptr);
-
-  BindText(scores.get(), 1, settings.PlayerId);
-  while ((rc = sqlite3_step(scores.get())) == SQLITE_ROW) {
-    const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(scores.get(), 0));
-    if (id != nullptr) bestScores[id] = sqlite3_column_int64(scores.get(), 1);
-  }
-  if (rc != SQLITE_DONE) return fail(rc);
-  BindText(unlocks.get(), 1, settings.PlayerId);
-  while ((rc = sqlite3_step(unlocks.get())) == SQLITE_ROW) {
-    const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(unlocks.get(), 0));
-    if (id != nullptr) unlockTimes[id] = sqlite3_column_int64(unlocks.get(), 1);
-  }
-  if (rc != SQLITE_DONE) return fail(rc);
-
-  // Statements must go before the connection closes; members are declared in that order.
-  connection = std::move(opened);
-  return OpenResult::Ok;
-}
-
-std::optional<std::filesystem::path> LocalGamesService::MoveAside(const std::filesystem::path& file) {
-  upsertScore.reset();
-  insertUnlock.reset();
-  connection.reset();
-  const std::string base = file.string() + ".damaged-" + UtcStamp(Now());
-  std::filesystem::path target = base;
-  std::error_code ec;
-  for (int n = 2; std::filesystem::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
-  std::filesystem::rename(file, target, ec);
-  if (ec) {
-    Log("Local games service: " + file.string() + " is damaged and cannot be moved aside (" + ec.message() + ")");
-    return std::nullopt;
-  }
-  for (const char* sidecar : {"-wal", "-shm", "-journal"}) {
-    const std::filesystem::path extra = file.string() + sidecar;
-    if (std::filesystem::exists(extra, ec)) std::filesystem::rename(extra, target.string() + sidecar, ec);
-  }
-  return target;
+  const Database::Texts texts{"Local games service", "a games-service database", "scores and achievements are kept for this session only"};
+  Database::Opened opened =
+      Database::Open(settings.DataFolder, DatabaseFileName, texts, setUp, forget, Now(),
+                     [this](const std::string& line) { Log(line); }, settings.WriteAheadLog);
+  connection = std::move(opened.connection);
+  persistent = opened.persistent;
 }
 
 void LocalGamesService::InitializePlatform(const ClientConfiguration& /*configuration*/) { platformInitialized = true; }

@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Database.h"
 #include "sdk/GamesServices.h"
 #include "sdk/MainThreadQueue.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace Sdk {
 
@@ -151,19 +149,10 @@ class LocalGamesService final : public GamesServices {
   bool IsPersistent() const { return persistent; }
 
  private:
-  struct ConnectionCloser {
-    void operator()(sqlite3* connection) const;
-  };
-  struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const;
-  };
-  using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-  using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-  enum class OpenResult { Ok, Damaged, Unavailable };
+  using Connection = Engine::Database::Connection;
+  using Statement = Engine::Database::Statement;
 
   void OpenStorage();
-  OpenResult OpenAt(const std::string& location, std::string& error);
-  std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file);
   bool StoreScore(const std::string& leaderboardId, std::int64_t score);
   bool StoreUnlock(const std::string& achievementId, std::int64_t when);
   bool Rejects(const std::string& id, const std::vector<ServiceEntry>& known, const char* kind);
