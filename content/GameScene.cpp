@@ -19,6 +19,8 @@
 #include "game/scenery/Rotate.h"
 #include "game/services/AdMobController.h"
 #include "game/services/PlayServicesController.h"
+#include "game/stats/Statistics.h"
+#include "game/upgrades/BulkBuy.h"
 #include "game/ui/LocalisedTexts.h"
 #include "game/ui/UIController.h"
 
@@ -334,14 +336,20 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
                                        &u.AudioGem6, &u.AudioGem7, &u.AudioGem8, &u.AudioGem9, &u.AudioGem10};
   for (int i = 0; i < 10; ++i) *gemFields[i] = &Sound(scene, uiObject, "AudioGem" + std::to_string(i + 1), assets.Sound("gem"));
 
-  // Top bar: balance and the four round buttons.
+  // The statistics, updated after the screen so that their button follows it in the same frame.
+  GameObject& statisticsObject = scene.CreateObject("Statistics");
+  statisticsObject.SetTag("Statistics");
+  auto& stats = statisticsObject.AddComponent<Vendrisk::Statistics>();
+
+  // Top bar: balance and the five round buttons.
   ui.Picture(canvasObject, "TopBar", 360, 1230, 720, 100, "ui_bar", false);
   ui.Picture(canvasObject, "GoldGemIcon", 44, 1230, 48, 48, "gold_gem");
-  u.TextGoldGems = &ui.Label(canvasObject, "TextGoldGems", 220, 1230, 300, 60, "0.00", 38, TextAnchor::MiddleLeft, Gold, true);
-  u.ButtonRedGems = &ui.IconButton(canvasObject, "ButtonRedGems", 420, 1230, 72, "red_gem_small", [&u] { u.ShowPanelRedGem(); });
-  u.ButtonLeaderboard = &ui.IconButton(canvasObject, "ButtonLeaderboard", 500, 1230, 72, "icon_leaderboard", [&play] { play.ShowLeaderboard(); });
-  u.ButtonAchievements = &ui.IconButton(canvasObject, "ButtonAchievements", 580, 1230, 72, "icon_achievements", [&play] { play.ShowAchivements(); });
-  u.ButtonSettings = &ui.IconButton(canvasObject, "ButtonSettings", 660, 1230, 72, "icon_settings", [&u] { u.ShowPanelSettings(); });
+  u.TextGoldGems = &ui.Label(canvasObject, "TextGoldGems", 200, 1230, 256, 60, "0.00", 38, TextAnchor::MiddleLeft, Gold, true);
+  stats.ButtonStatistics = &ui.IconButton(canvasObject, "ButtonStatistics", 372, 1230, 66, "icon_statistics", [&stats] { stats.ShowPanelStatistics(); });
+  u.ButtonRedGems = &ui.IconButton(canvasObject, "ButtonRedGems", 444, 1230, 66, "red_gem_small", [&u] { u.ShowPanelRedGem(); });
+  u.ButtonLeaderboard = &ui.IconButton(canvasObject, "ButtonLeaderboard", 516, 1230, 66, "icon_leaderboard", [&play] { play.ShowLeaderboard(); });
+  u.ButtonAchievements = &ui.IconButton(canvasObject, "ButtonAchievements", 588, 1230, 66, "icon_achievements", [&play] { play.ShowAchivements(); });
+  u.ButtonSettings = &ui.IconButton(canvasObject, "ButtonSettings", 660, 1230, 66, "icon_settings", [&u] { u.ShowPanelSettings(); });
 
   // Ascension gauge and button.
   ui.Picture(canvasObject, "GaugeBack", 360, 1115, 700, 110, "ui_row", false).color = {1, 1, 1, 0.85f};
@@ -358,6 +366,12 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   // The five gold-upgrade rows.
   float rowY[5];
   for (int k = 0; k < 5; ++k) rowY[k] = 405 - 90.0f * static_cast<float>(k);
+  // How many one press buys: the toggle over the ground, its caption under it.
+  GameObject& bulkObject = scene.CreateObject("BulkBuy");
+  auto& bulk = bulkObject.AddComponent<Vendrisk::BulkBuy>();
+  bulk.ButtonBulk = &ui.MakeButton(canvasObject, "ButtonBulk", 655, 513, 114, 42, "ui_button", [&bulk] { bulk.CycleMode(); });
+  bulk.TextBulkMode = &ui.Label(bulk.ButtonBulk->Object(), "TextBulkMode", 655, 513, 100, 36, "\u00D71", 28, TextAnchor::MiddleCenter, Cream, true);
+  bulk.TextBulk = &ui.Label(canvasObject, "TextBulk", 480, 477, 460, 30, "", 22, TextAnchor::MiddleRight, Gold);
   GameObject& rows = ui.Node(canvasObject, "UpgradeRows", 360, 230, 720, 460);
   ui.Picture(rows, "RowsBack", 360, 230, 720, 460, "ui_panel", false);
   auto rowFrame = [&](int k, const std::string& name) { ui.Picture(rows, name, 360, rowY[k], 700, 86, "ui_row", false); };
@@ -397,30 +411,30 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     const char* gemName;
     Button** button;
     const char* buttonName;
-    void (Vendrisk::UIController::*buy)();
+    Vendrisk::BulkBuy::Row buy;
   };
   const GoldRow goldRows[] = {
       {"RowTouch", &u.TextTitleTouch, "TextTitleTouch", &u.TextTitleLevelTouch, "TextTitleLevelTouch", &u.TextLevelTouch,
        "TextLevelTouch", nullptr, nullptr, &u.TextTitlePriceTouch, "TextTitlePriceTouch", &u.TextPriceTouch, "TextPriceTouch",
-       nullptr, "ImageGoldGemTouch", &u.ButtonImproveTouch, "ButtonImproveTouch", &Vendrisk::UIController::ImproveTouch},
+       nullptr, "ImageGoldGemTouch", &u.ButtonImproveTouch, "ButtonImproveTouch", Vendrisk::BulkBuy::Row::Touch},
       {"RowMiners", &u.TextTitleContratation, "TextTitleContratation", &u.TextTitleNumberMiners, "TextTitleNumberMiners",
        &u.TextNumberMiners, "TextNumberMiners", &u.TextTitlePriceContratationMiner, "TextTitlePriceContratationMiner",
        &u.TextTitlePriceContratationMinerUI, "TextTitlePriceContratationMinerUI", &u.TextPriceContratationMiner,
        "TextPriceContratationMiner", &u.ImageGoldGemContratationMiner, "ImageGoldGemContratationMiner",
-       &u.ButtonContratationMiner, "ButtonContratationMiner", &Vendrisk::UIController::HireMiner},
+       &u.ButtonContratationMiner, "ButtonContratationMiner", Vendrisk::BulkBuy::Row::Hire},
       {"RowSpeed", &u.TextTitleSpeed, "TextTitleSpeed", &u.TextTitleLevelSpeed, "TextTitleLevelSpeed", &u.TextLevelSpeed,
        "TextLevelSpeed", &u.TextTitlePriceLevelSpeed, "TextTitlePriceLevelSpeed", &u.TextTitlePriceLevelSpeedUI,
        "TextTitlePriceLevelSpeedUI", &u.TextPriceLevelSpeed, "TextPriceLevelSpeed", &u.ImageGoldGemWalkMiner,
-       "ImageGoldGemWalkMiner", &u.ButtonMinerSpeed, "ButtonMinerSpeed", &Vendrisk::UIController::ImproveSpeedWalkMiner},
+       "ImageGoldGemWalkMiner", &u.ButtonMinerSpeed, "ButtonMinerSpeed", Vendrisk::BulkBuy::Row::SpeedWalk},
       {"RowGoldGain", &u.TextTitleGoldGain, "TextTitleGoldGain", &u.TextTitleLevelGoldGain, "TextTitleLevelGoldGain",
        &u.TextLevelGoldGain, "TextLevelGoldGain", nullptr, nullptr, &u.TextTitlePriceLevelGoldGain, "TextTitlePriceLevelGoldGain",
        &u.TextPriceLevelGoldGain, "TextPriceLevelGoldGain", nullptr, "ImageGoldGemGoldGain", &u.ButtonMinerGoldChain,
-       "ButtonMinerGoldChain", &Vendrisk::UIController::ImproveMinerGoldGain},
+       "ButtonMinerGoldChain", Vendrisk::BulkBuy::Row::GoldGain},
       {"RowMiningSpeed", &u.TextTitleMiningSpeed, "TextTitleMiningSpeed", &u.TextTitleLevelMiningSpeed,
        "TextTitleLevelMiningSpeed", &u.TextLevelMiningSpeed, "TextLevelMiningSpeed", &u.TextTitlePriceLevelMiningSpeed,
        "TextTitlePriceLevelMiningSpeed", &u.TextTitlePriceLevelMiningSpeedUI, "TextTitlePriceLevelMiningSpeedUI",
        &u.TextPriceLevelMiningSpeed, "TextPriceLevelMiningSpeed", &u.ImageGoldGemMiningMiner, "ImageGoldGemMiningMiner",
-       &u.ButtonMiningSpeed, "ButtonMiningSpeed", &Vendrisk::UIController::ImproveMinerSpeedMining},
+       &u.ButtonMiningSpeed, "ButtonMiningSpeed", Vendrisk::BulkBuy::Row::SpeedMining},
   };
   for (int k = 0; k < 5; ++k) {
     const GoldRow& r = goldRows[k];
@@ -438,7 +452,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     ImageWidget* gem = gemIcon(k, r.gemName);
     if (r.gem != nullptr) *r.gem = gem;
     const auto buy = r.buy;
-    *r.button = &buyButton(k, r.buttonName, [&u, buy] { (u.*buy)(); });
+    *r.button = &buyButton(k, r.buttonName, [&bulk, buy] { bulk.Buy(buy); });
     // Keys 1 to 5 press the rows' buy buttons, top to bottom.
     constexpr Engine::Key buyKeys[] = {Engine::Key::Digit1, Engine::Key::Digit2, Engine::Key::Digit3, Engine::Key::Digit4,
                                        Engine::Key::Digit5};
@@ -531,6 +545,21 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
            u.TextIncreaseMaxMinerContratationPrice, [&u] { u.ImproveMaxMiners(); }, "MaxMinerContratation");
   ui.IconButton(rp, "CloseRedGems", 640, 1150, 64, "icon_close", [&u] { u.HiddenPanels(); });
 
+  // Statistics panel: a caption and a value per row.
+  ImageWidget& statisticsPanel = panel("PanelStatistics");
+  stats.PanelStatistics = &statisticsPanel;
+  GameObject& stp = statisticsPanel.Object();
+  ui.Picture(stp, "StatisticsFrame", 360, 675, 680, 910, "ui_row", false);
+  ui.Picture(stp, "StatisticsIcon", 110, 1070, 56, 56, "icon_statistics");
+  stats.TextTitleStatistics = &ui.Label(stp, "TextTitleStatistics", 360, 1070, 420, 60, "STATISTICS", 40, TextAnchor::MiddleCenter, Gold);
+  for (std::size_t i = 0; i < Vendrisk::StatisticsRowCount; ++i) {
+    const float y = 990 - 63.0f * static_cast<float>(i);
+    const std::string n = std::to_string(i + 1);
+    stats.RowCaptions[i] = &ui.Label(stp, "TextStatisticsCaption" + n, 235, y, 370, 40, "", 24);
+    stats.RowValues[i] = &ui.Label(stp, "TextStatisticsValue" + n, 548, y, 250, 44, "", 30, TextAnchor::MiddleRight, Cream, true);
+  }
+  ui.IconButton(stp, "CloseStatistics", 640, 1070, 64, "icon_close", [&stats] { stats.HiddenPanelStatistics(); });
+
   // Rating invitation.
   ImageWidget& scorePanel = panel("PanelScore");
   u.PanelScore = &scorePanel;
@@ -565,6 +594,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
       {"PanelAscend", "CloseAscend"},
       {"PanelRedGems", "CloseRedGems"},
       {"PanelScore", "CloseRating"},
+      {"PanelStatistics", "CloseStatistics"},
   };
   for (const EscapeClose& e : escapeCloses) scene.Keys().CloseWithEscape(e.panel, e.closeControl);
   scene.Keys().Tap(Engine::Key::Space, "Veins");

@@ -11,6 +11,8 @@
 #include "game/mine/TapVeins.h"
 #include "game/scenery/CloudController.h"
 #include "game/services/AdMobController.h"
+#include "game/stats/Statistics.h"
+#include "game/upgrades/BulkBuy.h"
 #include "game/ui/UIController.h"
 
 namespace App {
@@ -66,6 +68,35 @@ nlohmann::json Snapshot(GameApp& app) {
                        {"objective", app.FrameCount() > 0 ? nlohmann::json(ui.Objective()) : nlohmann::json(nullptr)}};
   nlohmann::json widgets = nlohmann::json::object();
   ui.ForEachWidget([&widgets](std::string_view name, Engine::Component* widget) { widgets[std::string(name)] = WidgetJson(widget); });
+  if (auto* stats = scene.FindComponentWithTag<Vendrisk::Statistics>("Statistics")) {
+    const Vendrisk::StatisticsTotals& t = stats->Totals();
+    j["statistics"] = {{"playSeconds", t.playSeconds},
+                       {"runSeconds", t.runSeconds},
+                       {"taps", stats->Taps()},
+                       {"goldEarnedRun", stats->GoldEarnedRun()},
+                       {"goldEarnedAll", t.goldEarnedAll},
+                       {"deliveries", t.deliveries},
+                       {"minersHired", stats->MinersHired()},
+                       {"upgradesBought", stats->UpgradesBought()},
+                       {"ascensions", stats->Ascensions()},
+                       {"redGemsEarned", t.redGemsEarned},
+                       {"incomePerSecondTaps", stats->IncomePerSecondTaps()},
+                       {"incomePerSecondMiners", stats->IncomePerSecondMiners()}};
+    widgets["PanelStatistics"] = WidgetJson(stats->PanelStatistics);
+    widgets["ButtonStatistics"] = WidgetJson(stats->ButtonStatistics);
+    widgets["TextTitleStatistics"] = WidgetJson(stats->TextTitleStatistics);
+    for (std::size_t i = 0; i < Vendrisk::StatisticsRowCount; ++i) {
+      widgets["TextStatisticsCaption" + std::to_string(i + 1)] = WidgetJson(stats->RowCaptions[i]);
+      widgets["TextStatisticsValue" + std::to_string(i + 1)] = WidgetJson(stats->RowValues[i]);
+    }
+  }
+  Vendrisk::BulkBuy* bulk = nullptr;
+  scene.ForEach<Vendrisk::BulkBuy>([&bulk](Vendrisk::BulkBuy& b) { bulk = bulk != nullptr ? bulk : &b; });
+  if (bulk != nullptr) {
+    widgets["ButtonBulk"] = WidgetJson(bulk->ButtonBulk);
+    widgets["TextBulkMode"] = WidgetJson(bulk->TextBulkMode);
+    widgets["TextBulk"] = WidgetJson(bulk->TextBulk);
+  }
   j["widgets"] = widgets;
 
   int labelPieces = 0;

@@ -1206,6 +1206,27 @@ std::map<std::string, Engine::Sprite> MakeSprites() {
       }),
       Ui);
   Add(out, "icon_language", Globe(), Ui);
+  // Statistics: a chart of rising bars on a pair of axes.
+  Add(out, "icon_statistics",
+      Icon({
+          "................",
+          ".C..............",
+          ".C..........rR..",
+          ".C..........rRq.",
+          ".C.......Bb.rRq.",
+          ".C.......Bbdrrq.",
+          ".C.......BbdrRq.",
+          ".C...GY..BbdrRq.",
+          ".C...GYg.BbdrRq.",
+          ".C...GYg.BbdrRq.",
+          ".C.Gg.Yg.BbdrRq.",
+          ".C.Ggoog.BbdrRq.",
+          ".C.Ggoog.BbdrRq.",
+          ".CCCCCCCCCCCCCC.",
+          "..cccccccccccccc",
+          "................",
+      }),
+      Ui);
   Add(out, "app_icon", AppIcon(), Ui);
 
   constexpr int Border = 4;

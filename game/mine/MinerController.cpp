@@ -3,6 +3,7 @@
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/services/PlayServicesController.h"
+#include "game/stats/Statistics.h"
 #include "game/ui/UIController.h"
 
 namespace Vendrisk {
@@ -12,6 +13,7 @@ void MinerController::Awake() {
   gameController = scene.FindComponentWithTag<GameController>("GameController");
   constants = scene.FindComponentWithTag<Constants>("Constants");
   uiController = scene.FindComponentWithTag<UIController>("UIController");
+  statistics = scene.FindComponentWithTag<Statistics>("Statistics");
   body2d = Object().GetComponent<Engine::Rigidbody2D>();
   spriteRenderer = Object().GetComponent<Engine::SpriteRenderer>();
   for (Engine::GameObject* child : Object().Children()) {
@@ -167,6 +169,7 @@ void MinerController::AddGoldGemToHouse() {
   }
   g.GoldGems = g.GoldGems + gain;
   g.GoldGemsTotal = g.GoldGemsTotal + gain;
+  if (statistics != nullptr) statistics->CountDelivery(gain);
   uiController->UpdateTextGoldGems(g.GoldGems);
   gameController->SaveGame();
   gameController->PlayServicesController->CheckAchivementGold(g.GoldGems);

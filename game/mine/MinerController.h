@@ -12,6 +12,7 @@ namespace Vendrisk {
 class GameController;
 class UIController;
 class Constants;
+class Statistics;
 
 /// Drives one miner: walks left to the veins, mines, walks back right with its cart of gold,
 /// delivers at the house and starts again; mirrors its state into its saved record every frame.
@@ -63,6 +64,8 @@ class MinerController : public Engine::ComponentOf<MinerController> {
   UIController* uiController = nullptr;
   std::vector<Engine::GameObject*> housePointsCounterFloating = std::vector<Engine::GameObject*>(25, nullptr);
   Constants* constants = nullptr;
+  /// The player's statistics, when the scene has them.
+  Statistics* statistics = nullptr;
 
  public:
   void Awake() override;

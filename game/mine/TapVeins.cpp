@@ -9,6 +9,7 @@
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/services/PlayServicesController.h"
+#include "game/stats/Statistics.h"
 #include "game/ui/UIController.h"
 
 namespace Vendrisk {
@@ -18,6 +19,7 @@ void TapVeins::Awake() {
   gameController = scene.FindComponentWithTag<GameController>("GameController");
   constants = scene.FindComponentWithTag<Constants>("Constants");
   uiController = scene.FindComponentWithTag<UIController>("UIController");
+  statistics = scene.FindComponentWithTag<Statistics>("Statistics");
   if (Engine::GameObject* group = scene.FindWithTag("VeinsPointsFloating")) {
     const auto& children = group->Children();
     for (std::size_t k = 0; k < children.size() && k < SpotCount; ++k) pointsCounterFloating[k] = children[k];
@@ -78,6 +80,7 @@ void TapVeins::AddGoldGem() {
   g.GoldGems = g.GoldGems + gain;
   g.GoldGemsTotal = g.GoldGemsTotal + gain;
   g.TouchNumber = g.TouchNumber + 1;
+  if (statistics != nullptr) statistics->CountTap(gain);
   gameController->SaveGame();
   PlayServicesController* services = gameController->PlayServicesController;
   services->AddNewScoreToLeaderboardTouchs(g.TouchNumber);

@@ -10,6 +10,7 @@ namespace Vendrisk {
 class GameController;
 class UIController;
 class Constants;
+class Statistics;
 
 /// Turns new touches (or, on a desktop, a new left click) on the object named "Veins" into
 /// taps: gold gems, a counted tap, a save, a rising label and a tap sound.
@@ -49,6 +50,8 @@ class TapVeins : public Engine::ComponentOf<TapVeins> {
 
  private:
   Constants* constants = nullptr;
+  /// The player's statistics, when the scene has them.
+  Statistics* statistics = nullptr;
 
  public:
   void Awake() override;

@@ -3,6 +3,7 @@
 #include "game/mine/MinersGenerator.h"
 #include "game/services/AdMobController.h"
 #include "game/services/PlayServicesController.h"
+#include "game/stats/Statistics.h"
 #include "game/ui/UIController.h"
 
 namespace Vendrisk {
@@ -21,6 +22,7 @@ void GameController::AscendGame(int numberGems) {
   g.GoldGemsTotal = 0;
   g.RedGems = g.RedGems + static_cast<double>(numberGems);
   g.RedGemNumberRestart = g.RedGemNumberRestart + 1;
+  if (auto* statistics = GetScene().FindComponentWithTag<Statistics>("Statistics")) statistics->CountAscension(numberGems);
   UIController->HiddenPanels();
   // A save that cannot be written (a full disk) is logged and the ascension still completes,
   // so it is never left half done; the next save writes the record again.

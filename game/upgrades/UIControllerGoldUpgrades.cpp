@@ -6,16 +6,11 @@
 #include "game/mine/MinersGenerator.h"
 #include "game/services/PlayServicesController.h"
 #include "game/ui/UIController.h"
+#include "game/upgrades/GoldPrices.h"
 
 namespace Vendrisk {
 
 namespace {
-
-/// Price of a level upgrade at level L: B below level 2, else (L - 1) x (B x M).
-double LevelPrice(double level, double base, double multiplier) {
-  if (level < 2) return base;
-  return (level - 1) * (base * multiplier);
-}
 
 void ShowGroup(std::initializer_list<Engine::Component*> widgets, bool show) {
   for (Engine::Component* w : widgets) {
@@ -47,15 +42,10 @@ double UIController::PriceSpeedMining() const {
 
 double UIController::PriceHire() const {
   const GameData& g = *gameController->GameData;
-  const double hired = static_cast<double>(g.HiredMiners);
-  if (hired <= 0) return g.HireMinerPriceBase;
-  return (g.HireMinerPriceBase * g.HireMinerPriceMultiplier) * hired;
+  return Vendrisk::HirePrice(g, static_cast<double>(g.HiredMiners));
 }
 
-double UIController::HiringCap() const {
-  const GameData& g = *gameController->GameData;
-  return static_cast<double>(g.MaxHiredMiners) + g.MaximumMinerMultiplier * g.LevelMaximumMiners;
-}
+double UIController::HiringCap() const { return Vendrisk::HiringCap(*gameController->GameData); }
 
 void UIController::ImproveTouch() {
   GameData& g = *gameController->GameData;

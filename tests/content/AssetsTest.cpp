@@ -43,7 +43,7 @@ const SpriteCase Cases[] = {
     {"video_2", 24, 16, true, 0},       {"video_3", 24, 16, true, 0},       {"video_disabled", 24, 16, true, 0},
     {"icon_settings", 16, 16, true, 0}, {"icon_leaderboard", 16, 16, true, 0},
     {"icon_achievements", 16, 16, true, 0}, {"icon_close", 10, 10, true, 0}, {"icon_ascend", 16, 16, true, 0},
-    {"icon_language", 16, 16, true, 0}, {"app_icon", 32, 32, true, 0},      {"ui_panel", 12, 12, true, 0},
+    {"icon_language", 16, 16, true, 0}, {"icon_statistics", 16, 16, true, 0}, {"app_icon", 32, 32, true, 0},      {"ui_panel", 12, 12, true, 0},
     {"ui_button", 12, 12, true, 0},     {"ui_button_disabled", 12, 12, true, 0},
     {"ui_row", 12, 12, true, 0},        {"ui_bar", 12, 12, true, 0},
 };

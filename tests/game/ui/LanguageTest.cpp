@@ -149,8 +149,12 @@ TEST(LanguageTest, SwitchingLanguageChangesNoNumberOnScreen) {
     for (auto it = widgets.begin(); it != widgets.end(); ++it) {
       const std::string& name = it.key();
       const nlohmann::json& w = it.value();
-      const bool caption = std::find(CaptionWidgetNames.begin(), CaptionWidgetNames.end(), name) != CaptionWidgetNames.end();
-      if (!caption && w.contains("text")) texts[name] = w["text"];
+      const bool caption = std::find(CaptionWidgetNames.begin(), CaptionWidgetNames.end(), name) != CaptionWidgetNames.end() ||
+                           name.rfind("TextStatisticsCaption", 0) == 0 || name == "TextTitleStatistics";
+      if (caption || !w.contains("text")) continue;
+      const std::string text = w["text"];
+      // The bulk-buy caption names its row by the row's title; its numbers follow the "×".
+      texts[name] = name == "TextBulk" ? text.substr(text.rfind("\u00D7")) : text;
     }
     return texts;
   };

@@ -1,0 +1,142 @@
+#include "game/upgrades/BulkBuy.h"
+
+#include "game/core/Constants.h"
+#include "game/core/GameController.h"
+#include "game/format/FormatNumbers.h"
+#include "game/format/PlainNumber.h"
+#include "game/ui/UIController.h"
+#include "game/upgrades/GoldPrices.h"
+
+namespace Vendrisk {
+
+namespace {
+
+/// A row's buy operation, its button check and its button.
+struct RowOps {
+  void (UIController::*buy)();
+  void (UIController::*check)();
+  Engine::Button* UIController::*button;
+  Engine::Text* UIController::*title;
+};
+
+RowOps OpsOf(BulkBuy::Row row) {
+  switch (row) {
+    case BulkBuy::Row::Touch:
+      return {&UIController::ImproveTouch, &UIController::CheckButtonImproveTouch, &UIController::ButtonImproveTouch,
+              &UIController::TextTitleTouch};
+    case BulkBuy::Row::Hire:
+      return {&UIController::HireMiner, &UIController::CheckButtonContratationNumber, &UIController::ButtonContratationMiner,
+              &UIController::TextTitleContratation};
+    case BulkBuy::Row::SpeedWalk:
+      return {&UIController::ImproveSpeedWalkMiner, &UIController::CheckButtonMinerSpeed, &UIController::ButtonMinerSpeed,
+              &UIController::TextTitleSpeed};
+    case BulkBuy::Row::GoldGain:
+      return {&UIController::ImproveMinerGoldGain, &UIController::CheckButtonMinerGoldGain, &UIController::ButtonMinerGoldChain,
+              &UIController::TextTitleGoldGain};
+    case BulkBuy::Row::SpeedMining:
+      break;
+  }
+  return {&UIController::ImproveMinerSpeedMining, &UIController::CheckButtonMiningSpeed, &UIController::ButtonMiningSpeed,
+          &UIController::TextTitleMiningSpeed};
+}
+
+}  // namespace
+
+void BulkBuy::Start() {
+  Engine::Scene& scene = GetScene();
+  gameController = scene.FindComponentWithTag<GameController>("GameController");
+  uiController = scene.FindComponentWithTag<UIController>("UIController");
+  constants = scene.FindComponentWithTag<Constants>("Constants");
+  UpdateTexts();
+}
+
+void BulkBuy::Update() {
+  // The toggle and its caption show with the buy buttons (hidden while a panel is open).
+  const bool shown = uiController->ButtonImproveTouch->Object().ActiveSelf();
+  if (ButtonBulk != nullptr) ButtonBulk->Object().SetActive(shown);
+  if (TextBulk != nullptr) TextBulk->Object().SetActive(shown);
+  UpdateTexts();
+}
+
+void BulkBuy::CycleMode() {
+  mode = mode == Mode::One ? Mode::Ten : mode == Mode::Ten ? Mode::Max : Mode::One;
+  UpdateTexts();
+}
+
+int BulkBuy::Limit() const { return mode == Mode::One ? 1 : mode == Mode::Ten ? 10 : MaxPerPress; }
+
+void BulkBuy::Buy(Row row) {
+  captionRow = row;
+  const RowOps ops = OpsOf(row);
+  UIController& ui = *uiController;
+  const GameData& g = *gameController->GameData;
+  for (int i = 0; i < Limit(); ++i) {
+    // Before each further purchase its button is checked, as the frame between two presses would.
+    if (i > 0) {
+      (ui.*ops.check)();
+      if (!(ui.*ops.button)->interactable) break;
+    }
+    const double bought = g.ImprovementsTotal + g.HireMinersTotal;
+    (ui.*ops.buy)();
+    if (g.ImprovementsTotal + g.HireMinersTotal == bought) break;
+  }
+  UpdateTexts();
+}
+
+BulkBuy::Next BulkBuy::NextPress(Row row) const {
+  const GameData& g = *gameController->GameData;
+  double gold = g.GoldGems;
+  double level = 0;
+  double base = 0;
+  double multiplier = 1;
+  double max = 0;
+  bool hasMax = false;
+  switch (row) {
+    case Row::Touch:
+      level = g.TapLevel, base = g.TapPriceBase, multiplier = static_cast<double>(g.TapPriceMultiplier);
+      break;
+    case Row::Hire:
+      level = static_cast<double>(g.HiredMiners);
+      break;
+    case Row::SpeedWalk:
+      level = g.SpeedLevelMinerWalk, base = constants->GetSpeedMinerWalkPriceBase(),
+      multiplier = constants->GetSpeedMinerWalkPriceMultiplier(), max = g.SpeedMinerWalkMaxLevel, hasMax = true;
+      break;
+    case Row::GoldGain:
+      level = g.LevelMinerGoldGain, base = g.MinerGoldGainPriceBase, multiplier = g.MinerGoldGainPriceMultiplier;
+      break;
+    case Row::SpeedMining:
+      level = g.SpeedLevelMinerMining, base = constants->GetSpeedMinerMiningPriceBase(),
+      multiplier = constants->GetSpeedMinerMiningPriceMultiplier(), max = g.SpeedMinerMiningMaxLevel, hasMax = true;
+      break;
+  }
+  // The same checks and the same arithmetic as the purchases, on a copy of the balance.
+  Next next;
+  for (int i = 0; i < Limit(); ++i) {
+    double price = 0;
+    if (row == Row::Hire) {
+      if (!(HiringCap(g) > level)) break;
+      price = HirePrice(g, level);
+    } else {
+      if (hasMax && !(level < max)) break;
+      price = LevelPrice(level, base, multiplier);
+    }
+    if (gold < price) break;
+    gold = gold - price;
+    level = level + 1;
+    next.count += 1;
+    next.price += price;
+  }
+  return next;
+}
+
+void BulkBuy::UpdateTexts() {
+  if (TextBulkMode != nullptr) TextBulkMode->text = mode == Mode::One ? "\u00D71" : mode == Mode::Ten ? "\u00D710" : "Max";
+  if (TextBulk == nullptr || gameController == nullptr) return;
+  const Next next = NextPress(captionRow);
+  const Engine::Text* title = uiController->*OpsOf(captionRow).title;
+  const std::string name = title != nullptr ? title->text + " " : "";
+  TextBulk->text = name + "\u00D7" + PlainNumber(next.count) + " = " + FormatNumbers::GetNumberWithText(next.price);
+}
+
+}  // namespace Vendrisk

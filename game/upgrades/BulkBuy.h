@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/Scene.h"
+#include "engine/Widgets.h"
+
+namespace Vendrisk {
+
+class GameController;
+class UIController;
+class Constants;
+
+/// The five gold rows' buy buttons with a toggle of how many one press buys: one, ten, or as
+/// many as the balance pays for. Each purchase is the row's own buy operation, with its own
+/// refresh, save and reports, checked as its button would be, so n bought at once end exactly
+/// where n single presses end. A caption under the toggle shows how many the next press of the
+/// row last pressed buys and their total price.
+class BulkBuy : public Engine::ComponentOf<BulkBuy> {
+ public:
+  enum class Mode { One, Ten, Max };
+  enum class Row { Touch, Hire, SpeedWalk, GoldGain, SpeedMining };
+  /// Purchases one press makes at most in Max, so that a huge balance cannot stall the frame
+  /// (each purchase writes the save).
+  static constexpr int MaxPerPress = 1000;
+
+  /// The toggle, the text on it and the caption under it.
+  Engine::Button* ButtonBulk = nullptr;
+  Engine::Text* TextBulkMode = nullptr;
+  Engine::Text* TextBulk = nullptr;
+
+  void Start() override;
+  void Update() override;
+
+  /// Bound to ButtonBulk: One, Ten, Max, One, ...
+  void CycleMode();
+  /// Bound to a row's buy button.
+  void Buy(Row row);
+
+  Mode CurrentMode() const { return mode; }
+  /// The row the caption describes.
+  Row CaptionRow() const { return captionRow; }
+  /// What the next press of `row` buys: how many and their total price.
+  struct Next {
+    int count = 0;
+    double price = 0;
+  };
+  Next NextPress(Row row) const;
+  /// Redraws the toggle's text and the caption.
+  void UpdateTexts();
+
+ private:
+  int Limit() const;
+  GameController* gameController = nullptr;
+  UIController* uiController = nullptr;
+  Constants* constants = nullptr;
+  Mode mode = Mode::One;
+  Row captionRow = Row::Touch;
+};
+
+}  // namespace Vendrisk
