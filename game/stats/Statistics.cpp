@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/Device.h"
+#include "engine/Platform.h"
 #include "game/core/GameController.h"
 #include "game/format/FormatNumbers.h"
 #include "game/format/PlainNumber.h"
@@ -45,7 +46,8 @@ void Statistics::Awake() {
   gameController = scene.FindComponentWithTag<GameController>("GameController");
   uiController = scene.FindComponentWithTag<UIController>("UIController");
   Engine::Log& log = scene.GetLog();
-  store = std::make_shared<StatisticsStore>(scene.GetDevice().dataFolder, [&log](const std::string& line) { log.Write(line); });
+  store = std::make_shared<StatisticsStore>(scene.GetDevice().dataFolder, [&log](const std::string& line) { log.Write(line); },
+                                            Engine::Database::NowUtc(), !Engine::Platform::WholeFileWrites());
   totals = store->Loaded();
 }
 
@@ -82,7 +84,7 @@ void Statistics::OnApplicationQuit() {
 
 void Statistics::Write() {
   lastWriteAt = totals.playSeconds;
-  store->Write(totals);
+  if (store->Write(totals)) GetScene().GetDevice().DataWritten();
 }
 
 void Statistics::Add(double Gain::*kind, double gold) {

@@ -29,7 +29,7 @@ constexpr Figure Figures[] = {{"playSeconds", &StatisticsTotals::playSeconds},
 }  // namespace
 
 StatisticsStore::StatisticsStore(const std::filesystem::path& folder, std::function<void(const std::string&)> logSink,
-                                 std::int64_t nowUtc)
+                                 std::int64_t nowUtc, bool writeAheadLog)
     : log(std::move(logSink)) {
   const auto forget = [this] {
     upsert.reset();
@@ -63,7 +63,7 @@ StatisticsStore::StatisticsStore(const std::filesystem::path& folder, std::funct
     return code == SQLITE_DONE ? SQLITE_OK : code;
   };
   const Database::Texts texts{"Statistics", "a statistics database", "statistics are kept for this session only"};
-  Database::Opened opened = Database::Open(folder, FileName, texts, setUp, forget, nowUtc, log);
+  Database::Opened opened = Database::Open(folder, FileName, texts, setUp, forget, nowUtc, log, writeAheadLog);
   connection = std::move(opened.connection);
   persistent = opened.persistent;
 }
@@ -92,7 +92,7 @@ bool StatisticsStore::Write(const StatisticsTotals& totals) {
   }
   failing = false;
   ++writes;
-  return true;
+  return persistent;
 }
 
 }  // namespace Vendrisk

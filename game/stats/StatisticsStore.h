@@ -24,14 +24,16 @@ class StatisticsStore {
  public:
   static constexpr const char* FileName = "statistics.sqlite";
 
-  /// folder empty: memory only. nowUtc stamps the name of a damaged file set aside.
+  /// folder empty: memory only. nowUtc stamps the name of a damaged file set aside;
+  /// writeAheadLog as for Engine::Database::Open.
   StatisticsStore(const std::filesystem::path& folder, std::function<void(const std::string&)> log,
-                  std::int64_t nowUtc = Engine::Database::NowUtc());
+                  std::int64_t nowUtc = Engine::Database::NowUtc(), bool writeAheadLog = true);
 
   /// The figures read when the store opened; `fresh` when the file held none.
   const StatisticsTotals& Loaded() const { return loaded; }
   bool Fresh() const { return fresh; }
-  /// Writes every figure in one transaction; false (with a log line) when it could not.
+  /// Writes every figure in one transaction; false (with a log line) when it could not, and false
+  /// when the figures live in memory only.
   bool Write(const StatisticsTotals& totals);
   /// Writes made so far (for tests and diagnostics).
   int Writes() const { return writes; }

@@ -172,6 +172,13 @@ TEST(StatisticsTest, PanelPausesTapsAndClosingBringsTheScreenBack) {
   EXPECT_FALSE(Active(f.Snap(), "ButtonStatistics"));
   f.Run("press CloseSettings");
   EXPECT_TRUE(Active(f.Snap(), "ButtonStatistics"));
+
+  // Esc closes it as its close control does.
+  f.Run("press ButtonStatistics\nkey Escape\nframes 1");
+  s = f.Snap();
+  EXPECT_FALSE(Active(s, "PanelStatistics"));
+  EXPECT_FALSE(s["UIController"]["PanelShowed"].get<bool>());
+  EXPECT_TRUE(Active(s, "ButtonStatistics"));
 }
 
 TEST(StatisticsTest, PanelSpeaksTheRecordsLanguage) {
