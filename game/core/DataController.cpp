@@ -1,6 +1,9 @@
 #include "game/core/DataController.h"
 
 #include "engine/Device.h"
+#include "game/core/GameController.h"
+#include "game/core/SaveBackups.h"
+#include "game/core/SaveFormat.h"
 #include "game/core/SaveStorage.h"
 
 namespace Vendrisk {
@@ -18,6 +21,37 @@ SaveStore& DataController::Storage() {
   return *storage;
 }
 
+SaveBackups* DataController::Backups() {
+  if (!ownStore) return nullptr;
+  if (!backups) {
+    Engine::Log& log = GetScene().GetLog();
+    backups = std::make_unique<SaveBackups>(GetScene().GetDevice().dataFolder,
+                                            [&log](const std::string& line) { log.Write(line); });
+  }
+  return backups.get();
+}
+
+void DataController::Start() {
+  gameController = GetScene().FindComponentWithTag<GameController>("GameController");
+  Backup(BackupKind::Start);
+}
+
+void DataController::Update() {
+  secondsSinceBackup += GetScene().GetTime().deltaTime;
+  if (secondsSinceBackup < SaveBackups::PeriodicSeconds) return;
+  secondsSinceBackup -= SaveBackups::PeriodicSeconds;
+  Backup(BackupKind::Periodic);
+}
+
+void DataController::Backup(BackupKind kind) {
+  if (gameController != nullptr && gameController->GameData != nullptr) Backup(kind, *gameController->GameData);
+}
+
+void DataController::Backup(BackupKind kind, const GameData& game) {
+  SaveBackups* b = Backups();
+  if (b != nullptr && b->MakeOrLog(kind, game)) GetScene().GetDevice().DataWritten();
+}
+
 void DataController::SaveGame(const GameData& game) {
   Storage().Save(game);
   GetScene().GetDevice().DataWritten();  // only reached when the save is whole on disk
@@ -27,6 +61,23 @@ GameData DataController::LoadGame() { return Storage().Load(); }
 
 int DataController::SaveCount() const { return storage ? storage->SaveCount() : 0; }
 
-void DataController::SetStorage(std::unique_ptr<SaveStore> store) { storage = std::move(store); }
+void DataController::SetStorage(std::unique_ptr<SaveStore> store) {
+  storage = std::move(store);
+  ownStore = false;
+}
+
+void DataController::SaveRestorePoint(const GameData& game) { Backup(BackupKind::Ascension, game); }
+
+GameData DataController::ReplaceGame(const GameData& current, const std::vector<uint8_t>& saveBytes) {
+  if (SaveBackups* b = Backups()) {
+    b->Make(BackupKind::Import, SerializeGameData(current));
+    WriteFileDurably(GetScene().GetDevice().dataFolder / "DataGame.data", saveBytes);
+    GetScene().GetDevice().DataWritten();
+    return Storage().Load();
+  }
+  GameData game = DeserializeGameData(saveBytes);
+  Storage().Save(game);
+  return game;
+}
 
 }  // namespace Vendrisk

@@ -1,20 +1,30 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Scene.h"
 #include "game/core/GameData.h"
+#include "game/core/SaveBackups.h"
 
 namespace Vendrisk {
 
 class SaveStore;
+class GameController;
 
 /// Keeps the game state record in "DataGame.data" in the persistent data folder (or in the
-/// store it is given).
+/// store it is given), and with the save file copies of it in "backups/": one at scene start,
+/// one every ten minutes of play, one before each ascension.
 class DataController : public Engine::ComponentOf<DataController> {
  public:
   DataController();
   DataController(const DataController& other);
   ~DataController() override;
+
+  /// The start backup.
+  void Start() override;
+  /// Counts play time towards the next periodic backup.
+  void Update() override;
 
   /// Writes the record; a failure ends the calling step with the platform's error, and the
   /// previous save stays whole.
@@ -27,9 +37,28 @@ class DataController : public Engine::ComponentOf<DataController> {
   /// scene's creation hooks run.
   void SetStorage(std::unique_ptr<SaveStore> store);
 
+  /// A restore point of `game` as it is now, just before an ascension resets it; a failure is
+  /// logged and the ascension goes on.
+  void SaveRestorePoint(const GameData& game);
+  /// Makes `saveBytes` (checked to load) the save: `current`, the record in play, is kept as an
+  /// "import" backup first, then the bytes are written durably and read back as the load at
+  /// start reads them (with another store: the record is stored there). Throws Engine::PlatformError, with nothing changed, when the backup or
+  /// the write fails.
+  GameData ReplaceGame(const GameData& current, const std::vector<uint8_t>& saveBytes);
+  /// Seconds of play since the last periodic backup (0 to 600).
+  double SecondsSinceBackup() const { return secondsSinceBackup; }
+
  private:
   SaveStore& Storage();
+  /// The backups of the save file; nullptr while the record is kept in another store.
+  SaveBackups* Backups();
+  void Backup(BackupKind kind);
+  void Backup(BackupKind kind, const GameData& game);
   std::unique_ptr<SaveStore> storage;
+  std::unique_ptr<SaveBackups> backups;
+  bool ownStore = true;  ///< the save file in the data folder, not a store given by SetStorage
+  GameController* gameController = nullptr;
+  double secondsSinceBackup = 0;
 };
 
 }  // namespace Vendrisk

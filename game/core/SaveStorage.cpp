@@ -155,6 +155,14 @@ std::filesystem::path WithoutTrailingSeparators(std::filesystem::path p) {
 
 }  // namespace
 
+void WriteFileDurably(const std::filesystem::path& target, const std::vector<uint8_t>& bytes) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  thread_local unsigned counter = 0;  // a name already taken is skipped by CreateTemp
+  WriteDurably(folder, target.string() + ".tmp-", counter, target, bytes);
+}
+
+std::vector<uint8_t> ReadSaveBytes(const std::filesystem::path& path) { return ReadWhole(path); }
+
 SaveStorage::SaveStorage(std::filesystem::path dataFolder, LogSink logSink)
     : folder(WithoutTrailingSeparators(std::move(dataFolder))),
       savePath(folder / "DataGame.data"),

@@ -10,6 +10,15 @@
 
 namespace Vendrisk {
 
+/// Writes `bytes` to `target` as every save is written: a new temporary file beside it
+/// ("<target>.tmp-<process>-<n>", created exclusively), flushed to the device, renamed over `target`, then the folder flushed; the old file stays whole on any
+/// failure. Throws Engine::PlatformError naming the path and the system's reason.
+void WriteFileDurably(const std::filesystem::path& target, const std::vector<uint8_t>& bytes);
+
+/// The whole content of a save file (a regular file, at most 64 MB). Throws
+/// Engine::PlatformError with the reason.
+std::vector<uint8_t> ReadSaveBytes(const std::filesystem::path& path);
+
 /// The game record on disk: "DataGame.data" inside the data folder, written whole and
 /// atomically at every save; a legacy save beside the folder is moved in once.
 class SaveStorage : public SaveStore {

@@ -1,5 +1,6 @@
 // The ascension of GameController: a new run, red gems credited, the next objective raised.
 #include "game/core/GameController.h"
+#include "game/core/DataController.h"
 #include "game/mine/MinersGenerator.h"
 #include "game/services/AdMobController.h"
 #include "game/services/PlayServicesController.h"
@@ -10,6 +11,7 @@ namespace Vendrisk {
 
 void GameController::AscendGame(int numberGems) {
   if (AscendInProgress) return;
+  DataController->SaveRestorePoint(*GameData);
   MinersGenerator->RemoveMiners();
   ::GameData& g = *GameData;
   g.TapLevel = 1;
