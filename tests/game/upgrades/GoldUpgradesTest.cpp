@@ -1,6 +1,8 @@
 // The five gold-upgrade rows, driven through their buttons on the real scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -250,6 +252,79 @@ TEST(GoldUpgradesTest, TouchAndGoldGainHaveNoMaximum) {
   EXPECT_EQ(Text(s, "TextLevelTouch"), "5001");
   EXPECT_EQ(Text(s, "TextLevelGoldGain"), "5001");
   EXPECT_EQ(f.Data().GoldGems, 0);
+}
+
+// Prices from the tuning values a save carries, with values where another order of the same
+// operations gives a neighbouring double: the button wakes at exactly the price, not one double
+// below it, and the purchase leaves exactly 0.
+TEST(GoldUpgradesTest, PricesFollowTheSavedTuningValuesToTheLastBit) {
+  struct Row {
+    const char* setLines;
+    const char* button;
+    const char* priceWidget;
+    const char* priceText;
+    double price;
+    double below;  // the double just below the price
+    void (Vendrisk::UIController::*buy)();
+  };
+  const Row rows[] = {
+      // (4 - 1) x (0.3 x 7); ((4 - 1) x 0.3) x 7 gives 6.299999999999999.
+      {"set TapPriceBase 0.3\nset TapPriceMultiplier 7\nset TapLevel 4", "ButtonImproveTouch", "TextPriceTouch", "6.30",
+       6.300000000000001, 6.3, &Vendrisk::UIController::ImproveTouch},
+      // (8 - 1) x (0.1 x 3); ((8 - 1) x 0.1) x 3 and 0.1 x (3 x 7) give 2.1.
+      {"set MinerGoldGainPriceBase 0.1\nset MinerGoldGainPriceMultiplier 3\nset LevelMinerGoldGain 8", "ButtonMinerGoldChain",
+       "TextPriceLevelGoldGain", "2.10", 2.1000000000000005, 2.1, &Vendrisk::UIController::ImproveMinerGoldGain},
+      // (0.1 x 3) x 5 hired; 0.1 x (3 x 5) gives 1.5.
+      {"set HireMinerPriceBase 0.1\nset HireMinerPriceMultiplier 3\nset HiredMiners 5", "ButtonContratationMiner",
+       "TextPriceContratationMiner", "1.50", 1.5000000000000002, 1.5, &Vendrisk::UIController::HireMiner},
+      // The first price is the base, whatever the multiplier.
+      {"set TapPriceBase 7.5\nset TapPriceMultiplier 3", "ButtonImproveTouch", "TextPriceTouch", "7.50", 7.5,
+       7.499999999999999, &Vendrisk::UIController::ImproveTouch},
+      {"set HireMinerPriceBase 12.25\nset HireMinerPriceMultiplier 2", "ButtonContratationMiner", "TextPriceContratationMiner",
+       "12.25", 12.25, 12.249999999999998, &Vendrisk::UIController::HireMiner},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.setLines);
+    GameFixture f;
+    char below[40];
+    char exact[40];
+    std::snprintf(below, sizeof below, "%.17g", r.below);
+    std::snprintf(exact, sizeof exact, "%.17g", r.price);
+    ASSERT_LT(r.below, r.price);
+    ASSERT_EQ(std::nextafter(r.price, 0.0), r.below);
+    f.Run(std::string(r.setLines) + "\nframes 1\nset GoldGems " + below + "\nframes 1");
+    json s = f.Snap();
+    EXPECT_EQ(Text(s, r.priceWidget), r.priceText);
+    EXPECT_FALSE(Interactable(s, r.button)) << "one double short";
+    const json before = f.Snap()["GameData"];
+    (f.Ui().*r.buy)();
+    EXPECT_EQ(f.Snap()["GameData"], before) << "one double short buys nothing";
+    f.Run(std::string("set GoldGems ") + exact + "\nframes 1");
+    EXPECT_TRUE(Interactable(f.Snap(), r.button));
+    f.Run(std::string("press ") + r.button);
+    EXPECT_EQ(f.Data().GoldGems, 0);
+    EXPECT_NE(f.Snap()["GameData"], before);
+  }
+}
+
+// The hiring cap from saved tuning values: 3 + 2 x 1 = 5; four hired may hire, five may not.
+TEST(GoldUpgradesTest, HiringCapFollowsTheSavedTuningValuesAtAndBelowTheCap) {
+  for (const int hired : {4, 5}) {
+    SCOPED_TRACE("hired " + std::to_string(hired));
+    GameFixture f;
+    f.Run("set MaxHiredMiners 3\nset MaximumMinerMultiplier 2\nset LevelMaximumMiners 1\nset HiredMiners " +
+          std::to_string(hired) + "\nframes 1\nset GoldGems 1e9\nframes 1");
+    const json s = f.Snap();
+    EXPECT_EQ(Text(s, "TextMaxMinerContratationProduction"), "5");
+    const bool full = hired == 5;
+    EXPECT_EQ(Text(s, "TextNumberMiners"), full ? "5 Max." : "4");
+    EXPECT_EQ(Active(s, "TextPriceContratationMiner"), !full);
+    EXPECT_EQ(Interactable(s, "ButtonContratationMiner"), !full);
+    f.Ui().HireMiner();
+    EXPECT_EQ(f.Data().HiredMiners, 5) << "the fifth is hired, a sixth is not";
+    EXPECT_EQ(f.Snap()["objects"]["miners"], full ? 0 : 1);
+    EXPECT_EQ(Text(f.Snap(), "TextNumberMiners"), "5 Max.");
+  }
 }
 
 }  // namespace

@@ -132,6 +132,44 @@ TEST(RedGemUpgradesTest, BuyWithTooFewGemsStillRedrawsAndSaves) {
   }
 }
 
+// Prices from the tuning values a save carries: the first price at level 0, level x
+// multiplier from level 1 on; affordable at exactly the price and not one gem below.
+TEST(RedGemUpgradesTest, PricesFollowTheSavedTuningValuesAtAndBelowThePrice) {
+  struct Row {
+    const char* setLines;
+    const char* button;
+    const char* priceWidget;
+    const char* priceText;
+    double price;
+  };
+  const Row rows[] = {
+      {"set PriceTouchProduction 5\nset PriceTouchProductionMultiplier 3", "ButtonIncreaseTouchProduction",
+       "TextIncreaseTouchProductionPrice", "5", 5},
+      {"set PriceTouchProduction 5\nset PriceTouchProductionMultiplier 3\nset LevelTouchProduction 2",
+       "ButtonIncreaseTouchProduction", "TextIncreaseTouchProductionPrice", "6", 6},
+      {"set PriceMaximumMiner 7\nset PriceMaximumMinerMultiplier 4\nset LevelMaximumMiners 1", "ButtonIncreaseMaxMinerContratation",
+       "TextIncreaseMaxMinerContratationPrice", "4", 4},
+      {"set PriceMaximumMiner 7\nset PriceMaximumMinerMultiplier 4", "ButtonIncreaseMaxMinerContratation",
+       "TextIncreaseMaxMinerContratationPrice", "7", 7},
+      {"set PriceMinerProduction 9\nset PriceMinerProductionMultiplier 5\nset LevelMinerProduction 3",
+       "ButtonIncreaseMinerProduction", "TextIncreaseMinerProductionPrice", "15", 15},
+      {"set PriceMinerProduction 9\nset PriceMinerProductionMultiplier 5", "ButtonIncreaseMinerProduction",
+       "TextIncreaseMinerProductionPrice", "9", 9},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.setLines);
+    GameFixture f;
+    f.Run(std::string(r.setLines) + "\nset RedGems " + std::to_string(static_cast<int>(r.price) - 1) + "\nframes 1");
+    json s = f.Snap();
+    EXPECT_EQ(Text(s, r.priceWidget), r.priceText);
+    EXPECT_FALSE(Interactable(s, r.button)) << "one gem short";
+    f.Run("set RedGems " + std::to_string(static_cast<int>(r.price)) + "\nframes 1");
+    EXPECT_TRUE(Interactable(f.Snap(), r.button));
+    f.Run(std::string("press ButtonRedGems\npress ") + r.button);
+    EXPECT_EQ(f.Data().RedGems, 0);
+  }
+}
+
 // Counts of 10^15 and more, and values that are not whole (a save may hold any), show the
 // culture's default text of a double.
 TEST(RedGemUpgradesTest, LargeAndNonWholeValuesShowTheDefaultTextOfTheCulture) {
