@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/core/GameDataJson.h"
 #include "game/services/KorvathIds.h"
 #include "tests/app/GameFixture.h"
 
@@ -203,6 +204,53 @@ TEST(AscensionTest, AscendingForOneRedGemStartsANewRun) {
   f.Game().AscendGame(1);
   EXPECT_EQ(f.Data().RedGemNumberRestart, 2);
   EXPECT_EQ(f.Data().RedGems, before.RedGems + 2);
+}
+
+// An ascension resets the run and nothing else: the settings, the rating link, the counters,
+// the permanent levels and every tuning value a save carries are kept, and the new miner list
+// is a fresh one (no items, version 0, capacity 0), on disk too.
+TEST(AscensionTest, AscensionKeepsEverythingButTheRunAndStartsAFreshMinerList) {
+  GameFixture f;
+  f.Run(
+      "set Music 0\nset Sound 0\nset LanguageGame 3\nset ClickedLink 1\n"
+      "set TapProductionBase 2\nset TapPriceBase 11\nset TapPriceMultiplier 5\nset MaxHiredMiners 12\n"
+      "set HireMinerPriceBase 51\nset HireMinerPriceMultiplier 7\nset SpeedMinerWalk 1.5\nset SpeedMinerWalkMultiplier 0.25\n"
+      "set SpeedMinerWalkMaxLevel 90\nset SpeedMinerMining 9\nset SpeedMinerMiningMultiplier 0.125\n"
+      "set SpeedMinerMiningMaxLevel 150\nset MinerGoldGainPriceBase 101\nset MinerGoldGainPriceMultiplier 4\n"
+      "set PriceTouchProduction 3\nset PriceTouchProductionMultiplier 5\nset PriceMinerProduction 4\n"
+      "set PriceMinerProductionMultiplier 6\nset MaximumMinerMultiplier 11\nset PriceMaximumMiner 5\n"
+      "set PriceMaximumMinerMultiplier 7\nset LevelTouchProduction 1\nset LevelMinerProduction 2\nset LevelMaximumMiners 3\n"
+      "set TouchNumber 40\nset ImprovementsTotal 7\nset RedGems 4\nset RedGemNumberRestart 2\nframes 1\n"
+      "set GoldGems 1e9\nframes 1\n"
+      "press ButtonContratationMiner\npress ButtonContratationMiner\npress ButtonContratationMiner\n"
+      "press ButtonContratationMiner\npress ButtonContratationMiner\npress ButtonImproveTouch\npress ButtonMinerSpeed\n"
+      "set GoldGemsTotal 30000\nframes 2\npress ButtonAscend\nframes 1");
+  ASSERT_EQ(f.Data().Miners.size(), 5u);
+  ASSERT_EQ(f.Data().Miners.Capacity(), 8);
+  const json before = f.Snap()["GameData"];
+  f.Run("press AscendOneRedGem");
+  ASSERT_EQ(f.Data().RedGemNumberRestart, 3);
+
+  // What the run resets, and to what.
+  const json reset = {{"TapLevel", 1},     {"HiredMiners", 0},   {"SpeedLevelMinerWalk", 1}, {"SpeedLevelMinerMining", 1},
+                      {"LevelMinerGoldGain", 1}, {"GoldGems", 0}, {"GoldGemsTotal", 0},      {"RedGems", 5},
+                      {"RedGemNumberRestart", 3}, {"SoundAscend", true}, {"Miners", json::array()},
+                      {"MinersListVersion", 0}, {"MinersCapacity", 0}};
+  const json memory = f.Snap()["GameData"];
+  const json disk = Vendrisk::GameDataToJson(f.OnDisk());
+  for (const auto& [name, state] : {std::pair<const char*, const json&>{"memory", memory}, {"disk", disk}}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(state.size(), before.size());
+    for (const auto& [key, value] : before.items()) {
+      if (reset.contains(key)) {
+        EXPECT_EQ(state[key], reset[key]) << key;
+      } else {
+        EXPECT_EQ(state[key], value) << key << " is kept";
+      }
+    }
+  }
+  EXPECT_FALSE(before["Music"].get<bool>());
+  EXPECT_EQ(before["MinersListVersion"], 5);
 }
 
 TEST(AscensionTest, WatchedVideoAscendsForTwoRedGems) {
