@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +35,117 @@ TEST(MainScreenTest, SceneStartClosesEveryPanelAndShowsTheMainButtons) {
   EXPECT_FALSE(s["UIController"]["PanelAscendShowed"].get<bool>());
   EXPECT_FALSE(s["UIController"]["PanelScoreShowed"].get<bool>());
   EXPECT_EQ(s["widgets"]["TextGoldGems"]["text"], "0.00");
+}
+
+// Each panel hides the four top-bar buttons and the five buy buttons while it is open, and
+// closing it, by any of the close controls, brings every one of them back.
+TEST(MainScreenTest, EveryPanelHidesTheTopBarAndBuyButtonsAndClosingItBringsThemBack) {
+  struct Case {
+    const char* panel;
+    const char* open;
+    const char* close;
+  };
+  const Case cases[] = {{"PanelSettings", "press ButtonSettings", "press CloseSettings"},
+                        {"PanelAscend", "press ButtonAscend", "press CloseAscend"},
+                        {"PanelRedGems", "press ButtonRedGems", "press CloseRedGems"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    GameFixture f;
+    f.Run(std::string("set GoldGemsTotal 10000\nframes 2\n") + c.open + "\nframes 1");
+    auto s = f.Snap();
+    ASSERT_TRUE(Active(s, c.panel));
+    EXPECT_TRUE(s["UIController"]["PanelShowed"].get<bool>());
+    for (const char* button : MainButtons) EXPECT_FALSE(Active(s, button)) << button;
+    for (const char* button : BuyButtons) EXPECT_FALSE(Active(s, button)) << button;
+    EXPECT_FALSE(Active(s, "ButtonAscend"));
+    f.Run(std::string(c.close) + "\nframes 1");
+    s = f.Snap();
+    for (const char* panel : {"PanelSettings", "PanelAscend", "PanelRedGems", "PanelScore"}) EXPECT_FALSE(Active(s, panel)) << panel;
+    for (const char* button : MainButtons) EXPECT_TRUE(Active(s, button)) << button << " is back";
+    for (const char* button : BuyButtons) EXPECT_TRUE(Active(s, button)) << button << " is back";
+    EXPECT_TRUE(Active(s, "ButtonAscend")) << "the full gauge shows it again";
+    EXPECT_FALSE(s["UIController"]["PanelShowed"].get<bool>());
+    EXPECT_FALSE(s["UIController"]["PanelAscendShowed"].get<bool>());
+  }
+}
+
+/// Names of the record fields whose values differ between two snapshots.
+std::vector<std::string> ChangedFields(const nlohmann::json& before, const nlohmann::json& after) {
+  std::vector<std::string> changed;
+  for (const auto& [key, value] : before["GameData"].items()) {
+    if (after["GameData"][key] != value) changed.push_back(key);
+  }
+  return changed;
+}
+
+// Each control runs its own operation: the one change it is for, and no other field of the record.
+TEST(MainScreenTest, EachControlIsWiredToItsOwnOperation) {
+  using nlohmann::json;
+  struct Case {
+    const char* control;
+    const char* setUp;
+    std::vector<std::string> changed;
+    std::function<void(const json&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"ButtonSettings", "", {}, [](const json& s) { EXPECT_TRUE(Active(s, "PanelSettings")); }},
+      {"ButtonRedGems", "", {}, [](const json& s) { EXPECT_TRUE(Active(s, "PanelRedGems")); }},
+      {"ButtonAscend", "set GoldGemsTotal 10000\nframes 1", {}, [](const json& s) { EXPECT_TRUE(Active(s, "PanelAscend")); }},
+      {"ButtonLeaderboard", "", {}, [](const json& s) { EXPECT_EQ(s["games"]["screen"], 1); }},
+      {"ButtonAchievements", "", {}, [](const json& s) { EXPECT_EQ(s["games"]["screen"], 2); }},
+      {"MusicSwitch", "press ButtonSettings", {"Music"}, [](const json& s) { EXPECT_FALSE(s["GameData"]["Music"].get<bool>()); }},
+      {"SoundSwitch", "press ButtonSettings", {"Sound"}, [](const json& s) { EXPECT_FALSE(s["GameData"]["Sound"].get<bool>()); }},
+      {"LanguageButton", "press ButtonSettings", {"LanguageGame"}, [](const json& s) { EXPECT_EQ(s["GameData"]["LanguageGame"], 1); }},
+      {"CloseSettings", "press ButtonSettings", {}, [](const json& s) { EXPECT_FALSE(Active(s, "PanelSettings")); }},
+      {"CloseRedGems", "press ButtonRedGems", {}, [](const json& s) { EXPECT_FALSE(Active(s, "PanelRedGems")); }},
+      {"CloseAscend", "set GoldGemsTotal 10000\nframes 1\npress ButtonAscend", {},
+       [](const json& s) { EXPECT_FALSE(Active(s, "PanelAscend")); }},
+      {"AscendOneRedGem", "set GoldGemsTotal 10000\nframes 1\npress ButtonAscend",
+       {"GoldGemsTotal", "RedGems", "RedGemNumberRestart"},
+       [](const json& s) { EXPECT_EQ(s["GameData"]["RedGems"], 1); }},
+      {"ButtonVideoAscend", "set GoldGemsTotal 10000\nseconds 2\npress ButtonAscend\nframes 2", {},
+       [](const json& s) { EXPECT_TRUE(s["ads"]["showing"].get<bool>()); }},
+      {"ButtonImproveTouch", "set GoldGems 10\nframes 1", {"GoldGems", "ImprovementsTotal", "TapLevel"},
+       [](const json& s) { EXPECT_EQ(s["GameData"]["TapLevel"], 2); }},
+      {"ButtonContratationMiner", "set GoldGems 50\nframes 1",
+       {"GoldGems", "HiredMiners", "HireMinersTotal", "Miners", "MinersListVersion", "MinersCapacity"},
+       [](const json& s) { EXPECT_EQ(s["GameData"]["HiredMiners"], 1); }},
+      {"ButtonMinerSpeed", "set GoldGems 10\nframes 1", {"GoldGems", "ImprovementsTotal", "SpeedLevelMinerWalk"},
+       [](const json& s) { EXPECT_EQ(s["GameData"]["SpeedLevelMinerWalk"], 2); }},
+      {"ButtonMinerGoldChain", "set GoldGems 100\nframes 1", {"GoldGems", "ImprovementsTotal", "LevelMinerGoldGain"},
+       [](const json& s) { EXPECT_EQ(s["GameData"]["LevelMinerGoldGain"], 2); }},
+      {"ButtonMiningSpeed", "set GoldGems 10\nframes 1", {"GoldGems", "ImprovementsTotal", "SpeedLevelMinerMining"},
+       [](const json& s) { EXPECT_EQ(s["GameData"]["SpeedLevelMinerMining"], 2); }},
+      {"ButtonIncreaseTouchProduction", "set RedGems 1\npress ButtonRedGems", {"RedGems", "LevelTouchProduction"},
+       [](const json& s) { EXPECT_EQ(s["GameData"]["LevelTouchProduction"], 1); }},
+      {"ButtonIncreaseMaxMinerContratation", "set RedGems 1\npress ButtonRedGems", {"RedGems", "LevelMaximumMiners"},
+       [](const json& s) { EXPECT_EQ(s["GameData"]["LevelMaximumMiners"], 1); }},
+      {"ButtonIncreaseMinerProduction", "set RedGems 1\npress ButtonRedGems", {"RedGems", "LevelMinerProduction"},
+       [](const json& s) { EXPECT_EQ(s["GameData"]["LevelMinerProduction"], 1); }},
+      {"RatingButton", "dt 0.5\nframes 361\ndt 0.016666668", {"ClickedLink"},
+       [](const json& s) { EXPECT_EQ(s["openedLinks"].size(), 1u); }},
+      {"CloseRating", "dt 0.5\nframes 361\ndt 0.016666668", {},
+       [](const json& s) {
+         EXPECT_FALSE(Active(s, "PanelScore"));
+         EXPECT_TRUE(s["openedLinks"].empty());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    GameFixture f;
+    f.Run(std::string("frames 1\n") + c.setUp + "\nframes 1");
+    const auto before = f.Snap();
+    f.Run(std::string("press ") + c.control);
+    const auto after = f.Snap();
+    std::vector<std::string> expected = c.changed;
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> changed = ChangedFields(before, after);
+    // A full gauge clears SoundAscend as it plays; that is the gauge, not the control.
+    std::erase(changed, "SoundAscend");
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(changed, expected);
+    c.check(after);
+  }
 }
 
 TEST(MainScreenTest, DueInvitationWaitsUntilTheOpenPanelCloses) {
