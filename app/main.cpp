@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/lib/GameApp.h"
@@ -99,13 +100,21 @@ int RunHeadless(const Options& o) {
   App::ScriptRunner runner(app, static_cast<float>(o.fps), [&fonts](App::GameApp& game, const std::filesystem::path& file) {
     return Engine::RenderToPng(game.Scene(), fonts, file, [&game](Engine::Renderer& r) { App::DrawOverlays(game, r); });
   });
-  if (o.script.empty() || o.script == "-") return runner.Run(std::cin, std::cerr);
-  std::ifstream in(o.script);
-  if (!in) {
-    std::fprintf(stderr, "deepveins: cannot read the script %s\n", o.script.c_str());
-    return 2;
+  std::ostringstream errors;
+  int status = 0;
+  if (o.script.empty() || o.script == "-") {
+    status = runner.Run(std::cin, errors);
+  } else if (std::ifstream in(o.script); in) {
+    status = runner.Run(in, errors);
+  } else {
+    errors << "cannot read the script " << o.script << "\n";
+    status = 2;
   }
-  return runner.Run(in, std::cerr);
+  std::string message = errors.str();
+  std::cerr << message;
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  Engine::Platform::ScriptEnded(status, message);
+  return status;
 }
 
 int RunWindow(const Options& o) {
@@ -138,12 +147,14 @@ int RunWindow(const Options& o) {
   for (const std::string& line : bootLog.Lines()) app->GetLog().Write(line);
   // Links go to the desktop's opener; its process is reaped by the system, not waited for.
   std::signal(SIGCHLD, SIG_IGN);
-  Engine::Log& log = app->GetLog();
-  app->GetDevice().urlOpener = [&log](const std::string& url) {
-    if (!Engine::Device::OpenExternally(url)) log.Write("Could not open the link " + url);
+  Engine::Log* log = &app->GetLog();
+  app->GetDevice().urlOpener = [log](const std::string& url) {
+    if (!Engine::Device::OpenExternally(url)) log->Write("Could not open the link " + url);
   };
-  App::WindowLoop loop(std::move(window), std::move(app));
-  Engine::Platform::RunFrames([&loop] { return loop.Step(); }, [&loop] { loop.Quit(); });
+  // The platform keeps the loop alive: in the browser RunFrames returns at once and the page
+  // calls the step at its animation frames.
+  auto loop = std::make_shared<App::WindowLoop>(std::move(window), std::move(app));
+  Engine::Platform::RunFrames([loop] { return loop->Step(); }, [loop] { loop->Quit(); });
   return 0;
 }
 

@@ -65,7 +65,6 @@ constexpr uint16_t LayerCloudDestroyer = 0x0008;
 // Palette of the screen.
 constexpr Color Cream{0.98f, 0.94f, 0.82f, 1};
 constexpr Color Gold{1.0f, 0.84f, 0.30f, 1};
-constexpr Color Shadow{0.12f, 0.08f, 0.05f, 0.75f};
 
 /// Builds the widgets of the screen in absolute screen coordinates (bottom-left origin).
 class UiBuilder {

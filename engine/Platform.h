@@ -44,4 +44,12 @@ bool WholeFileWrites();
 /// the page is hidden or closed.
 void RunFrames(std::function<bool()> step, std::function<void()> quit);
 
+/// A script run ended: status 0, or 2 with the reason ("script line N: ..."). The page shows it
+/// in its title ("done", "failed: <message>"); nothing to do on the desktop.
+void ScriptEnded(int status, const std::string& message);
+
+/// Writes the text of a script's `dump NAME`: the file NAME on the desktop, the element
+/// `<pre id="dump-NAME">` in the page. False when it could not.
+bool WriteDump(const std::string& name, const std::string& text);
+
 }  // namespace Engine::Platform

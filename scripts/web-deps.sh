@@ -86,4 +86,9 @@ if [ ! -f "$DV_WEB_DEPS/stamps/sqlite3" ]; then
   cp "$obj/gen/sqlite3.h" "$DV_WEB_PREFIX/include/"
   touch "$DV_WEB_DEPS/stamps/sqlite3"
 fi
+# nlohmann_json: the header alone (its CMake package would add the host's include folder).
+if [ ! -f "$DV_WEB_PREFIX/include/json/nlohmann/json.hpp" ]; then
+  mkdir -p "$DV_WEB_PREFIX/include/json"
+  cp -r /usr/include/nlohmann "$DV_WEB_PREFIX/include/json/"
+fi
 echo "web: libraries ready in $DV_WEB_PREFIX"

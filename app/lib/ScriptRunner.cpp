@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <type_traits>
@@ -12,6 +11,7 @@
 #include "app/lib/GameApp.h"
 #include "app/lib/Snapshot.h"
 #include "engine/Camera.h"
+#include "engine/Platform.h"
 #include "engine/Compat.h"
 #include "engine/Widgets.h"
 #include "game/core/GameController.h"
@@ -189,10 +189,9 @@ void ScriptRunner::RunLine(const std::string& rawLine) {
     }
   } else if (cmd == "dump") {
     Need(w, 2, "dump FILE");
-    std::ofstream out(w[1], std::ios::trunc);
-    if (!out) throw std::invalid_argument("cannot write '" + w[1] + "'");
-    out << Snapshot(app).dump(2) << "\n";
-    if (!out) throw std::invalid_argument("cannot write '" + w[1] + "'");
+    if (!Engine::Platform::WriteDump(w[1], Snapshot(app).dump(2) + "\n")) {
+      throw std::invalid_argument("cannot write '" + w[1] + "'");
+    }
   } else if (cmd == "screenshot") {
     Need(w, 2, "screenshot FILE");
     if (!screenshot || !screenshot(app, w[1])) throw std::invalid_argument("cannot write the screenshot '" + w[1] + "'");

@@ -2,6 +2,7 @@
 #include <spawn.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "engine/Platform.h"
 
@@ -36,6 +37,15 @@ void RunFrames(std::function<bool()> step, std::function<void()> quit) {
   while (step()) {
   }
   if (quit) quit();
+}
+
+void ScriptEnded(int, const std::string&) {}
+
+bool WriteDump(const std::string& name, const std::string& text) {
+  std::ofstream out(name, std::ios::trunc);
+  if (!out) return false;
+  out << text;
+  return static_cast<bool>(out.flush());
 }
 
 }  // namespace Engine::Platform

@@ -1,0 +1,25 @@
+# The page: deepveins.js + deepveins.wasm + deepveins.data (fonts and settings) beside our own
+# index.html, all in DV_WEB_OUT.
+set(DV_WEB_OUT "${PROJECT_BINARY_DIR}/page" CACHE PATH "Folder the page is written to")
+set(DV_WEB_FONTS "" CACHE PATH "Folder of the subset font files shipped with the page")
+if(NOT DV_WEB_FONTS)
+  message(FATAL_ERROR "DV_WEB_FONTS must name the folder of the fonts to ship")
+endif()
+
+set_target_properties(deepveins PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${DV_WEB_OUT}" SUFFIX ".js")
+# SDL2 built outside Emscripten's own ports needs these two library functions; CMake would
+# double the "$" of an option, so they travel in a response file.
+file(WRITE "${PROJECT_BINARY_DIR}/web-link.rsp"
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
+target_link_options(deepveins PRIVATE
+  "@${PROJECT_BINARY_DIR}/web-link.rsp"
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sFORCE_FILESYSTEM=1 -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"callMain\",\"allocateUTF8\"]"
+  "SHELL:--preload-file \"${DV_WEB_FONTS}@/fonts\""
+  "SHELL:--preload-file \"${PROJECT_SOURCE_DIR}/content/deepveins.settings.json@/share/deepveins.settings.json\"")
+set_property(TARGET deepveins APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/content/deepveins.settings.json")
+
+add_custom_command(TARGET deepveins POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/app/web/index.html" "${DV_WEB_OUT}/index.html"
+  VERBATIM)

@@ -1,0 +1,106 @@
+// The browser's data folder (IndexedDB behind the page's file system), links in a new tab,
+// and the frame loop on the browser's animation frames.
+#include <emscripten.h>
+
+#include <utility>
+
+#include "engine/Platform.h"
+
+namespace {
+
+// The page's script (index.html) mounts /data on IndexedDB and reads it in before main runs;
+// this writes the folder back, one sync at a time, again after it when more was written
+// meanwhile.
+EM_JS(void, dvSyncData, (), {
+  if (Module.dvSyncData) Module.dvSyncData();
+});
+
+EM_JS(void, dvOpenLink, (const char* url), {
+  window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+});
+
+EM_JS(void, dvWatchPageHidden, (), {
+  const hidden = () => { if (document.visibilityState === "hidden") Module._dvPageHidden(); };
+  document.addEventListener("visibilitychange", hidden);
+  window.addEventListener("pagehide", () => Module._dvPageHidden());
+});
+
+EM_JS(void, dvScriptEnded, (int status, const char* message), {
+  const text = status === 0 ? "done" : "failed: " + UTF8ToString(message);
+  // The title changes once the stored folder has been written back: a test that sees it
+  // may reload the page and find every save.
+  if (Module.dvWhenSynced) Module.dvWhenSynced(() => { document.title = text; });
+  else document.title = text;
+});
+
+EM_JS(void, dvWriteDump, (const char* name, const char* text), {
+  const id = "dump-" + UTF8ToString(name);
+  let pre = document.getElementById(id);
+  if (!pre) {
+    pre = document.createElement("pre");
+    pre.id = id;
+    pre.hidden = true;
+    document.body.appendChild(pre);
+  }
+  pre.textContent = UTF8ToString(text);
+});
+
+struct Loop {
+  std::function<bool()> step;
+  std::function<void()> quit;
+  bool ended = false;
+};
+
+Loop& TheLoop() {
+  static Loop loop;
+  return loop;
+}
+
+void RunOne() {
+  Loop& loop = TheLoop();
+  if (loop.ended) return;
+  if (!loop.step()) {
+    loop.ended = true;
+    emscripten_cancel_main_loop();
+    if (loop.quit) loop.quit();
+  }
+}
+
+}  // namespace
+
+// The page is hidden or closed: the game saves as it does when it quits (it may come back).
+extern "C" EMSCRIPTEN_KEEPALIVE void dvPageHidden() {
+  Loop& loop = TheLoop();
+  if (!loop.ended && loop.quit) loop.quit();
+}
+
+namespace Engine::Platform {
+
+std::filesystem::path DefaultDataFolder() { return "/data"; }
+
+bool OpenLink(const std::string& url) {
+  dvOpenLink(url.c_str());
+  return true;
+}
+
+void DataWritten() { dvSyncData(); }
+
+bool WholeFileWrites() { return true; }
+
+void RunFrames(std::function<bool()> step, std::function<void()> quit) {
+  Loop& loop = TheLoop();
+  loop.step = std::move(step);
+  loop.quit = std::move(quit);
+  dvWatchPageHidden();
+  // The browser calls RunOne at each animation frame; main returns and the page lives on.
+  emscripten_set_main_loop(RunOne, 0, 0);
+}
+
+void ScriptEnded(int status, const std::string& message) { dvScriptEnded(status, message.c_str()); }
+
+bool WriteDump(const std::string& name, const std::string& text) {
+  dvWriteDump(name.c_str(), text.c_str());
+  return true;
+}
+
+}  // namespace Engine::Platform
