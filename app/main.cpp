@@ -13,6 +13,7 @@
 #include "app/lib/GameApp.h"
 #include "app/lib/Overlays.h"
 #include "app/lib/ScriptRunner.h"
+#include "app/lib/Snapshot.h"
 #include "app/lib/WindowLoop.h"
 #include "engine/Platform.h"
 #include "engine/render/FontLibrary.h"
@@ -154,6 +155,7 @@ int RunWindow(const Options& o) {
   // The platform keeps the loop alive: in the browser RunFrames returns at once and the page
   // calls the step at its animation frames.
   auto loop = std::make_shared<App::WindowLoop>(std::move(window), std::move(app));
+  Engine::Platform::Expose("snapshot", [loop] { return App::Snapshot(loop->Game()).dump(); });
   Engine::Platform::RunFrames([loop] { return loop->Step(); }, [loop] { loop->Quit(); });
   return 0;
 }

@@ -15,11 +15,12 @@ target_link_options(deepveins PRIVATE
   "@${PROJECT_BINARY_DIR}/web-link.rsp"
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"callMain\",\"allocateUTF8\"]"
+  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"callMain\",\"allocateUTF8\",\"ccall\",\"UTF8ToString\"]"
   "SHELL:--preload-file \"${DV_WEB_FONTS}@/fonts\""
   "SHELL:--preload-file \"${PROJECT_SOURCE_DIR}/content/deepveins.settings.json@/share/deepveins.settings.json\"")
 set_property(TARGET deepveins APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/content/deepveins.settings.json")
 
-add_custom_command(TARGET deepveins POST_BUILD
+add_custom_command(OUTPUT "${DV_WEB_OUT}/index.html"
   COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/app/web/index.html" "${DV_WEB_OUT}/index.html"
-  VERBATIM)
+  DEPENDS "${PROJECT_SOURCE_DIR}/app/web/index.html" VERBATIM)
+add_custom_target(web_page ALL DEPENDS "${DV_WEB_OUT}/index.html")

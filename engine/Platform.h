@@ -52,4 +52,8 @@ void ScriptEnded(int status, const std::string& message);
 /// `<pre id="dump-NAME">` in the page. False when it could not.
 bool WriteDump(const std::string& name, const std::string& text);
 
+/// Lets the page's own script read a text by name (`Module.dvQuery(name)` in the browser), for
+/// tests and measurements of the running game; nothing on the desktop.
+void Expose(const std::string& name, std::function<std::string()> text);
+
 }  // namespace Engine::Platform

@@ -41,6 +41,8 @@ void RunFrames(std::function<bool()> step, std::function<void()> quit) {
 
 void ScriptEnded(int, const std::string&) {}
 
+void Expose(const std::string&, std::function<std::string()>) {}
+
 bool WriteDump(const std::string& name, const std::string& text) {
   std::ofstream out(name, std::ios::trunc);
   if (!out) return false;

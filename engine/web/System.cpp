@@ -2,6 +2,9 @@
 // and the frame loop on the browser's animation frames.
 #include <emscripten.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <utility>
 
 #include "engine/Platform.h"
@@ -45,6 +48,30 @@ EM_JS(void, dvWriteDump, (const char* name, const char* text), {
   pre.textContent = UTF8ToString(text);
 });
 
+// Frame figures for measurements: the time of the first frame since navigation, and the
+// milliseconds of the latest frames' work (game and drawing), oldest first.
+EM_JS(void, dvFrameDone, (double started, double finished), {
+  if (Module.dvFirstFrameMs === undefined) Module.dvFirstFrameMs = finished;
+  const times = Module.dvFrameWorkMs || (Module.dvFrameWorkMs = []);
+  times.push(finished - started);
+  if (times.length > 1200) times.splice(0, times.length - 1200);
+});
+
+EM_JS(void, dvInstallQuery, (), {
+  Module.dvQuery = name => {
+    const text = Module.ccall("dvQueryText", "number", ["string"], [name]);
+    if (!text) return null;
+    const value = UTF8ToString(text);
+    _free(text);
+    return value;
+  };
+});
+
+std::map<std::string, std::function<std::string()>>& Queries() {
+  static std::map<std::string, std::function<std::string()>> queries;
+  return queries;
+}
+
 struct Loop {
   std::function<bool()> step;
   std::function<void()> quit;
@@ -59,7 +86,10 @@ Loop& TheLoop() {
 void RunOne() {
   Loop& loop = TheLoop();
   if (loop.ended) return;
-  if (!loop.step()) {
+  const double started = emscripten_get_now();
+  const bool more = loop.step();
+  dvFrameDone(started, emscripten_get_now());
+  if (!more) {
     loop.ended = true;
     emscripten_cancel_main_loop();
     if (loop.quit) loop.quit();
@@ -72,6 +102,16 @@ void RunOne() {
 extern "C" EMSCRIPTEN_KEEPALIVE void dvPageHidden() {
   Loop& loop = TheLoop();
   if (!loop.ended && loop.quit) loop.quit();
+}
+
+// The text exposed under `name` (malloc'd, the caller frees it), or null.
+extern "C" EMSCRIPTEN_KEEPALIVE char* dvQueryText(const char* name) {
+  auto it = Queries().find(name);
+  if (it == Queries().end()) return nullptr;
+  const std::string text = it->second();
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
 }
 
 namespace Engine::Platform {
@@ -101,6 +141,15 @@ void ScriptEnded(int status, const std::string& message) { dvScriptEnded(status,
 bool WriteDump(const std::string& name, const std::string& text) {
   dvWriteDump(name.c_str(), text.c_str());
   return true;
+}
+
+}  // namespace Engine::Platform
+
+namespace Engine::Platform {
+
+void Expose(const std::string& name, std::function<std::string()> text) {
+  if (Queries().empty()) dvInstallQuery();
+  Queries()[name] = std::move(text);
 }
 
 }  // namespace Engine::Platform
