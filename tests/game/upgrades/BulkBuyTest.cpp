@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "game/core/GameDataJson.h"
+#include "game/core/SaveFormat.h"
+#include "tests/app/GameFixture.h"
+
+namespace {
+
+using App::Testing::GameFixture;
+using App::Testing::TempFolder;
+namespace fs = std::filesystem;
+
+fs::path WriteSave(const TempFolder& folder, const GameData& game) {
+  const fs::path data = folder.Path() / "data";
+  fs::create_directories(data);
+  const std::vector<uint8_t> bytes = Vendrisk::SerializeGameData(game);
+  std::ofstream out(data / "DataGame.data", std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return data;
+}
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Repeat(const std::string& lines, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += lines;
+  return out;
+}
+
+struct Case {
+  const char* name;
+  const char* button;
+  int togglePresses;  // 1: x10, 2: Max
+  int bought;         // how many the one press buys
+  GameData start;
+};
+
+GameData With(double gold, void (*adjust)(GameData&) = nullptr) {
+  GameData g;
+  g.GoldGems = gold;
+  if (adjust) adjust(g);
+  return g;
+}
+
+// A bulk press and as many single presses, both from the same saved record and for as many
+// frames (the world held still by a tiny frame time, so that the hired miners stand where they
+// were made): every field of the record, the save file's bytes, the saves and the reports agree.
+// A hired miner's record takes its state at the miner's first frame, so a miner hired in the
+// last press of either path is saved before that: the files are compared after both quit.
+TEST(BulkBuyTest, OneBulkPressEndsWhereAsManySinglePressesEnd) {
+  const Case cases[] = {
+      {"touch x10 with gold for more", "ButtonImproveTouch", 1, 10, With(1e6)},
+      {"mining speed x10 with gold for six", "ButtonMiningSpeed", 1, 6, With(320)},
+      {"gold gain Max, exactly five paid", "ButtonMinerGoldChain", 2, 5, With(3100)},
+      {"gold gain Max, one gold short of five", "ButtonMinerGoldChain", 2, 4, With(3099)},
+      {"walking speed Max stops at the top level", "ButtonMinerSpeed", 2, 5, With(1e9, [](GameData& g) { g.SpeedLevelMinerWalk = 95; })},
+      {"hire Max, four paid", "ButtonContratationMiner", 2, 4, With(1850)},
+      {"hire Max stops at the hiring cap", "ButtonContratationMiner", 2, 10, With(1e9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder bulkFolder;
+    TempFolder singleFolder;
+    GameFixture bulk({}, WriteSave(bulkFolder, c.start));
+    GameFixture single({}, WriteSave(singleFolder, c.start));
+    const std::string toggles = Repeat("press ButtonBulk\n", c.togglePresses);
+    const std::string press = std::string("press ") + c.button + "\n";
+    bulk.Run("dt 0.000001\nframes 1\n" + toggles + press + "frames " + std::to_string(c.bought - 1));
+    single.Run("dt 0.000001\nframes 1\n" + Repeat("frames 1\n", c.togglePresses) + Repeat(press, c.bought));
+    const bool hires = std::string(c.button) == "ButtonContratationMiner";
+    if (!hires) {
+      EXPECT_TRUE(Bytes(bulk.SaveFile()) == Bytes(single.SaveFile())) << "the save files differ";
+    }
+    bulk.Run("frames 1");
+    single.Run("frames 1");
+
+    const double bought = bulk.Data().ImprovementsTotal + bulk.Data().HireMinersTotal;
+    EXPECT_EQ(bought, c.bought);
+    EXPECT_EQ(Vendrisk::GameDataToJson(bulk.Data()), Vendrisk::GameDataToJson(single.Data()));
+    const nlohmann::json a = bulk.Snap();
+    const nlohmann::json b = single.Snap();
+    EXPECT_EQ(a["saves"], b["saves"]);
+    EXPECT_EQ(a["games"]["scoreReports"], b["games"]["scoreReports"]);
+    EXPECT_EQ(a["games"]["progressReports"], b["games"]["progressReports"]);
+    nlohmann::json widgetsA = a["widgets"];
+    nlohmann::json widgetsB = b["widgets"];
+    for (const char* mode : {"TextBulkMode", "TextBulk"}) widgetsA.erase(mode), widgetsB.erase(mode);  // the toggle itself differs
+    EXPECT_EQ(widgetsA, widgetsB) << "every row's texts and buttons";
+    bulk.Run("quit");
+    single.Run("quit");
+    EXPECT_TRUE(Bytes(bulk.SaveFile()) == Bytes(single.SaveFile())) << "the save files differ after quitting";
+  }
+}
+
+// The caption under the toggle says how many the next press of the touch row buys and for how
+// much; the press then buys exactly that. Touch prices: 10, 60, 120, 180, 240 (sums 370, 610).
+TEST(BulkBuyTest, CaptionTellsTheNextPressAndThePressKeepsToIt) {
+  struct CaptionCase {
+    int togglePresses;
+    double gold;
+    const char* caption;
+    int levels;
+  };
+  const CaptionCase cases[] = {
+      {0, 1e6, "IMPROVE TOUCH \u00D71 = 10.00", 1},
+      {1, 400, "IMPROVE TOUCH \u00D74 = 370.00", 4},
+      {1, 1e6, "IMPROVE TOUCH \u00D710 = 2,710.00", 10},
+      {2, 610, "IMPROVE TOUCH \u00D75 = 610.00", 5},
+      {2, 609, "IMPROVE TOUCH \u00D74 = 370.00", 4},
+      {2, 9, "IMPROVE TOUCH \u00D70 = 0.00", 0},
+  };
+  for (const CaptionCase& c : cases) {
+    SCOPED_TRACE(c.caption);
+    GameFixture f;
+    f.Run("set GoldGems " + std::to_string(c.gold) + "\nframes 1\n" + Repeat("press ButtonBulk\n", c.togglePresses));
+    const nlohmann::json s = f.Snap()["widgets"];
+    EXPECT_EQ(s["TextBulkMode"]["text"], c.togglePresses == 0 ? "\u00D71" : c.togglePresses == 1 ? "\u00D710" : "Max");
+    EXPECT_EQ(s["TextBulk"]["text"], c.caption);
+    f.Run("press ButtonImproveTouch");
+    EXPECT_EQ(f.Data().TapLevel, 1 + c.levels);
+  }
+}
+
+TEST(BulkBuyTest, ToggleCyclesAndHidesWithTheBuyButtons) {
+  GameFixture f;
+  f.Run("frames 1");
+  std::vector<std::string> modes;
+  for (int i = 0; i < 4; ++i) {
+    modes.push_back(f.Snap()["widgets"]["TextBulkMode"]["text"]);
+    f.Run("press ButtonBulk");
+  }
+  EXPECT_EQ(modes, (std::vector<std::string>{"\u00D71", "\u00D710", "Max", "\u00D71"}));
+  f.Run("press ButtonSettings");
+  const nlohmann::json s = f.Snap()["widgets"];
+  EXPECT_FALSE(s["ButtonBulk"]["active"].get<bool>());
+  EXPECT_FALSE(s["TextBulk"]["active"].get<bool>());
+  f.Run("press CloseSettings");
+  EXPECT_TRUE(f.Snap()["widgets"]["ButtonBulk"]["active"].get<bool>());
+}
+
+}  // namespace
