@@ -156,7 +156,8 @@ TEST(MainScreenTest, DueInvitationWaitsUntilTheOpenPanelCloses) {
   };
   const Case cases[] = {{"PanelSettings", "press ButtonSettings", "press CloseSettings"},
                         {"PanelAscend", "press ButtonAscend", "press CloseAscend"},
-                        {"PanelRedGems", "press ButtonRedGems", "press CloseRedGems"}};
+                        {"PanelRedGems", "press ButtonRedGems", "press CloseRedGems"},
+                        {"PanelStatistics", "press ButtonStatistics", "press CloseStatistics"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.panel);
     GameFixture f;

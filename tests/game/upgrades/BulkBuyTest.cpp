@@ -5,6 +5,7 @@
 
 #include "game/core/GameDataJson.h"
 #include "game/core/SaveFormat.h"
+#include "game/upgrades/BulkBuy.h"
 #include "tests/app/GameFixture.h"
 
 namespace {
@@ -33,9 +34,18 @@ std::string Repeat(const std::string& lines, int times) {
   return out;
 }
 
+using Row = Vendrisk::BulkBuy::Row;
+
+Vendrisk::BulkBuy& Bulk(GameFixture& f) {
+  Vendrisk::BulkBuy* found = nullptr;
+  f.AppRef().Scene().ForEach<Vendrisk::BulkBuy>([&found](Vendrisk::BulkBuy& b) { found = &b; });
+  return *found;
+}
+
 struct Case {
   const char* name;
   const char* button;
+  Row row;
   int togglePresses;  // 1: x10, 2: Max
   int bought;         // how many the one press buys
   GameData start;
@@ -55,13 +65,13 @@ GameData With(double gold, void (*adjust)(GameData&) = nullptr) {
 // last press of either path is saved before that: the files are compared after both quit.
 TEST(BulkBuyTest, OneBulkPressEndsWhereAsManySinglePressesEnd) {
   const Case cases[] = {
-      {"touch x10 with gold for more", "ButtonImproveTouch", 1, 10, With(1e6)},
-      {"mining speed x10 with gold for six", "ButtonMiningSpeed", 1, 6, With(320)},
-      {"gold gain Max, exactly five paid", "ButtonMinerGoldChain", 2, 5, With(3100)},
-      {"gold gain Max, one gold short of five", "ButtonMinerGoldChain", 2, 4, With(3099)},
-      {"walking speed Max stops at the top level", "ButtonMinerSpeed", 2, 5, With(1e9, [](GameData& g) { g.SpeedLevelMinerWalk = 95; })},
-      {"hire Max, four paid", "ButtonContratationMiner", 2, 4, With(1850)},
-      {"hire Max stops at the hiring cap", "ButtonContratationMiner", 2, 10, With(1e9)},
+      {"touch x10 with gold for more", "ButtonImproveTouch", Row::Touch, 1, 10, With(1e6)},
+      {"mining speed x10 with gold for six", "ButtonMiningSpeed", Row::SpeedMining, 1, 6, With(320)},
+      {"gold gain Max, exactly five paid", "ButtonMinerGoldChain", Row::GoldGain, 2, 5, With(3100)},
+      {"gold gain Max, one gold short of five", "ButtonMinerGoldChain", Row::GoldGain, 2, 4, With(3099)},
+      {"walking speed Max stops at the top level", "ButtonMinerSpeed", Row::SpeedWalk, 2, 5, With(1e9, [](GameData& g) { g.SpeedLevelMinerWalk = 95; })},
+      {"hire Max, four paid", "ButtonContratationMiner", Row::Hire, 2, 4, With(1850)},
+      {"hire Max stops at the hiring cap", "ButtonContratationMiner", Row::Hire, 2, 10, With(1e9)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,7 +81,13 @@ TEST(BulkBuyTest, OneBulkPressEndsWhereAsManySinglePressesEnd) {
     GameFixture single({}, WriteSave(singleFolder, c.start));
     const std::string toggles = Repeat("press ButtonBulk\n", c.togglePresses);
     const std::string press = std::string("press ") + c.button + "\n";
-    bulk.Run("dt 0.000001\nframes 1\n" + toggles + press + "frames " + std::to_string(c.bought - 1));
+    bulk.Run("dt 0.000001\nframes 1\n" + toggles);
+    // What the caption would say for this row is what the press then buys and pays.
+    const Vendrisk::BulkBuy::Next next = Bulk(bulk).NextPress(c.row);
+    const double gold = bulk.Data().GoldGems;
+    bulk.Run(press + "frames " + std::to_string(c.bought - 1));
+    EXPECT_EQ(next.count, c.bought);
+    EXPECT_EQ(next.price, gold - bulk.Data().GoldGems);
     single.Run("dt 0.000001\nframes 1\n" + Repeat("frames 1\n", c.togglePresses) + Repeat(press, c.bought));
     const bool hires = std::string(c.button) == "ButtonContratationMiner";
     if (!hires) {
