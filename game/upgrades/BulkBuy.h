@@ -20,9 +20,10 @@ class BulkBuy : public Engine::ComponentOf<BulkBuy> {
  public:
   enum class Mode { One, Ten, Max };
   enum class Row { Touch, Hire, SpeedWalk, GoldGain, SpeedMining };
-  /// Purchases one press makes at most in Max, so that a huge balance cannot stall the frame
-  /// (each purchase writes the save).
-  static constexpr int MaxPerPress = 1000;
+  /// Purchases one press makes at most in Max. Each purchase writes the save (about 11 ms
+  /// measured here, two fsyncs), and the touch and gold-gain levels have no top, so a large
+  /// balance would otherwise hold the frame for seconds or for ever.
+  static constexpr int MaxPerPress = 100;
 
   /// The toggle, the text on it and the caption under it.
   Engine::Button* ButtonBulk = nullptr;

@@ -115,7 +115,8 @@ TEST(BulkBuyTest, OneBulkPressEndsWhereAsManySinglePressesEnd) {
 }
 
 // The caption under the toggle says how many the next press of the touch row buys and for how
-// much; the press then buys exactly that. Touch prices: 10, 60, 120, 180, 240 (sums 370, 610).
+// much; the press then buys exactly that. Touch prices: 10, 60, 120, 180, 240 (sums 370, 610),
+// then 60 more each level.
 TEST(BulkBuyTest, CaptionTellsTheNextPressAndThePressKeepsToIt) {
   struct CaptionCase {
     int togglePresses;
@@ -130,6 +131,7 @@ TEST(BulkBuyTest, CaptionTellsTheNextPressAndThePressKeepsToIt) {
       {2, 610, "IMPROVE TOUCH \u00D75 = 610.00", 5},
       {2, 609, "IMPROVE TOUCH \u00D74 = 370.00", 4},
       {2, 9, "IMPROVE TOUCH \u00D70 = 0.00", 0},
+      {2, 1e12, "IMPROVE TOUCH \u00D7100 = 297,010.00", 100},  // Max stops at 100 a press
   };
   for (const CaptionCase& c : cases) {
     SCOPED_TRACE(c.caption);
