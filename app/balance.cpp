@@ -196,9 +196,11 @@ int Report(const fs::path& out) {
     std::fprintf(stderr, "deepveins-balance: no report script at %s; runs written, no plots\n", script.c_str());
     return 0;
   }
+  // Debian's own interpreter, where the system's plotting library is installed.
+  const char* python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
   const pid_t pid = fork();
   if (pid == 0) {
-    execlp("python3", "python3", script.c_str(), out.c_str(), static_cast<char*>(nullptr));
+    execlp(python, python, script.c_str(), out.c_str(), static_cast<char*>(nullptr));
     std::perror("deepveins-balance: python3");
     _exit(127);
   }

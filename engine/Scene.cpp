@@ -58,6 +58,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   components.push_back(std::move(component));
   if (scene->loaded && !isTemplate && !destroyQueued) {
     raw->awoken = true;
+    scene->unstarted.push_back(raw);
     scene->Guard("Awake", [raw] { raw->Awake(); });
   }
 }
@@ -143,6 +144,7 @@ void Scene::Awaken(GameObject& object) {
     Component* c = object.components[i].get();
     if (c->awoken) continue;
     c->awoken = true;
+    unstarted.push_back(c);
     Guard("Awake", [c] { c->Awake(); });
   }
 }
@@ -174,6 +176,7 @@ void Scene::DestroyQueued() {
     finish(*root);
     if (root->parent != nullptr && !root->parent->destroyQueued) std::erase(root->parent->children, root);
   }
+  std::erase_if(unstarted, [](const Component* c) { return c->owner->destroyQueued; });
   std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued; });
 }
 
@@ -183,19 +186,26 @@ void Scene::Load() {
 }
 
 void Scene::RunStarts() {
+  // Only the components that have not started are looked at (most of a long-running scene has);
+  // they start in the order of a walk over every object and its components.
+  std::vector<std::pair<std::pair<uint64_t, std::size_t>, Component*>> due;
   for (int round = 0; round < 64; ++round) {
-    std::vector<Component*> due;
-    for (const auto& o : objects) {
-      if (o->destroyQueued || !o->ActiveInHierarchy()) continue;
-      for (const auto& c : o->components) {
-        if (c->awoken && !c->started && c->enabled) due.push_back(c.get());
-      }
+    due.clear();
+    for (Component* c : unstarted) {
+      const GameObject* o = c->owner;
+      if (c->started || !c->enabled || o->destroyQueued || !o->ActiveInHierarchy()) continue;
+      std::size_t index = 0;
+      while (o->components[index].get() != c) ++index;
+      due.push_back({{o->id, index}, c});
     }
     if (due.empty()) return;
-    for (Component* c : due) {
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : due) {
+      Component* c = entry.second;
       c->started = true;
       Guard("Start", [c] { c->Start(); });
     }
+    std::erase_if(unstarted, [](const Component* c) { return c->started; });
   }
 }
 

@@ -268,6 +268,7 @@ class Scene {
   std::unique_ptr<PhysicsWorld> physics;
   std::vector<std::unique_ptr<GameObject>> objects;
   std::vector<GameObject*> destroyQueue;
+  std::vector<Component*> unstarted;  ///< awoken, not yet started, in no particular order
   std::vector<Vec2> pendingClicks;
   std::vector<std::string> pendingPresses;
   KeyBindings keys;

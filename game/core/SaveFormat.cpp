@@ -221,18 +221,25 @@ class DirectWriter {
   explicit DirectWriter(std::vector<uint8_t>& o) : out(o) { out.clear(); }
 
   void Run(const GameData& game) {
-    const std::string library(SaveLibraryName);
-    const std::string listClass = ListClassName(library);
+    // The class records are the same in every save: built once.
+    static const std::string library(SaveLibraryName);
+    static const std::string listClass = ListClassName(library);
+    static const ClassInfo recordInfo = RecordClassInfo(library, listClass);
+    static const ClassInfo languageInfo{std::string(LanguageClass), library, {"value__"}, {TypeInfo::Of(PrimitiveType::Int32)}};
+    static const ClassInfo listInfo{listClass, {}, {"_items", "_size", "_version"},
+                                    {TypeInfo::OfClass(std::string(MinerClass) + "[]", library), TypeInfo::Of(PrimitiveType::Int32),
+                                     TypeInfo::Of(PrimitiveType::Int32)}};
+    static const ClassInfo minerInfo = MinerClassInfo(library);
     const std::size_t count = game.Miners.size();
     const std::size_t capacity = std::max<std::size_t>(count, static_cast<std::size_t>(std::max(0, game.Miners.Capacity())));
     out.resize(4096 + capacity * 5 + count * 40);
 
     Byte(0); Int32(1); Int32(-1); Int32(1); Int32(0);
     Byte(12); Int32(2); String(library);
-    ClassRecord(5, 1, RecordClassInfo(library, listClass));
+    ClassRecord(5, 1, recordInfo);
     for (const RecordField<GameData>& f : GameDataFields) {
       if (f.Kind == FieldKind::Language) {
-        ClassRecord(5, -3, {std::string(LanguageClass), library, {"value__"}, {TypeInfo::Of(PrimitiveType::Int32)}});
+        ClassRecord(5, -3, languageInfo);
         Int32(static_cast<int32_t>(game.LanguageGame));
       } else if (f.Kind == FieldKind::MinerList) {
         Byte(9); Int32(4);
@@ -240,9 +247,7 @@ class DirectWriter {
         Put(Get(game, f), TypeOf(f.Kind));
       }
     }
-    ClassRecord(4, 4, {listClass, {}, {"_items", "_size", "_version"},
-                       {TypeInfo::OfClass(std::string(MinerClass) + "[]", library), TypeInfo::Of(PrimitiveType::Int32),
-                        TypeInfo::Of(PrimitiveType::Int32)}});
+    ClassRecord(4, 4, listInfo);
     Byte(9); Int32(5); Int32(static_cast<int32_t>(count)); Int32(game.Miners.Version());
     Byte(7); Int32(5); Byte(0); Int32(1); Int32(static_cast<int32_t>(capacity)); Byte(4);
     String(MinerClass); Int32(2);
@@ -261,7 +266,7 @@ class DirectWriter {
     for (std::size_t i = 0; i < count; ++i) {
       const auto id = static_cast<int32_t>(6 + i);
       if (i == 0) {
-        ClassRecord(5, id, MinerClassInfo(library));
+        ClassRecord(5, id, minerInfo);
       } else {
         Byte(1); Int32(id); Int32(6);
       }
