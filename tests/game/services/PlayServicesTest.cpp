@@ -176,4 +176,112 @@ TEST(PlayServicesTest, HiringAndRedGemBuysNeverReportImprovements) {
   EXPECT_EQ(f.Data().ImprovementsTotal, 2e12 + 4);
 }
 
+/// Sets the record with `setLines`, runs `operation` and returns the achievement reports it made.
+std::vector<std::string> ReportsAfter(const std::string& setLines, const std::string& operation) {
+  GameFixture f;
+  f.Run("seconds 1\n" + setLines + "\nframes 1");
+  return ReportsOf(f, operation);
+}
+
+/// The ids of a family up to and including `level` (0 for none), lowest first.
+std::vector<std::string> UpTo(const std::vector<std::string>& family, int level) {
+  return {family.begin(), family.begin() + level};
+}
+
+// Every level of the four families through the operation that checks it: reached exactly at its
+// threshold, and not one step below it (the lower levels are reported all the same).
+TEST(PlayServicesTest, EveryAchievementLevelIsReachedExactlyAtItsThreshold) {
+  const std::vector<std::string> gold = {ids.achievement_gold_recolector__level_1, ids.achievement_gold_recolector__level_2,
+                                         ids.achievement_gold_recolector__level_3};
+  const std::vector<std::string> touch = {ids.achievement_master_pressing__level_1, ids.achievement_master_pressing__level_2,
+                                          ids.achievement_master_pressing__level_3};
+  const std::vector<std::string> ascension = {ids.achievement_master_of_ascension__level_1,
+                                              ids.achievement_master_of_ascension__level_2,
+                                              ids.achievement_master_of_ascension__level_3};
+  const std::vector<std::string> improvement = {ids.achievement_improving_im_the_best__level_1,
+                                                ids.achievement_improving_im_the_best__level_2,
+                                                ids.achievement_improving_im_the_best__level_3};
+  struct Case {
+    const char* what;
+    std::string setLines;  // the counter one step before the operation takes it to the value
+    const char* operation;
+    const std::vector<std::string>* family;
+    int level;  // the levels reported
+  };
+  // A tap gains 64 here, a step of a double near 5e17.
+  const std::string tap64 = "set TapProductionBase 64\nset GoldGems ";
+  const std::string ascend = "set GoldGemsTotal 1e300\nframes 1\npress ButtonAscend\nset RedGemNumberRestart ";
+  const std::vector<Case> cases = {
+      {"gold 5e11 - 64", tap64 + "499999999872", "click Veins", &gold, 0},
+      {"gold 5e11", tap64 + "499999999936", "click Veins", &gold, 1},
+      {"gold 5e14 - 64", tap64 + "499999999999872", "click Veins", &gold, 1},
+      {"gold 5e14", tap64 + "499999999999936", "click Veins", &gold, 2},
+      {"gold 5e17 - 64", tap64 + "499999999999999872", "click Veins", &gold, 2},
+      {"gold 5e17", tap64 + "499999999999999936", "click Veins", &gold, 3},
+      {"taps 1e6 - 1", "set TouchNumber 999998", "click Veins", &touch, 0},
+      {"taps 1e6", "set TouchNumber 999999", "click Veins", &touch, 1},
+      {"taps 1e9 - 1", "set TouchNumber 999999998", "click Veins", &touch, 1},
+      {"taps 1e9", "set TouchNumber 999999999", "click Veins", &touch, 2},
+      {"taps 1e12 - 1", "set TouchNumber 999999999998", "click Veins", &touch, 2},
+      {"taps 1e12", "set TouchNumber 999999999999", "click Veins", &touch, 3},
+      {"ascensions 100 - 1", ascend + "98", "press AscendOneRedGem", &ascension, 0},
+      {"ascensions 100", ascend + "99", "press AscendOneRedGem", &ascension, 1},
+      {"ascensions 500 - 1", ascend + "498", "press AscendOneRedGem", &ascension, 1},
+      {"ascensions 500", ascend + "499", "press AscendOneRedGem", &ascension, 2},
+      {"ascensions 1000 - 1", ascend + "998", "press AscendOneRedGem", &ascension, 2},
+      {"ascensions 1000", ascend + "999", "press AscendOneRedGem", &ascension, 3},
+      {"improvements 1e6 - 1", "set GoldGems 10\nset ImprovementsTotal 999998", "press ButtonImproveTouch", &improvement, 0},
+      {"improvements 1e6", "set GoldGems 10\nset ImprovementsTotal 999999", "press ButtonImproveTouch", &improvement, 1},
+      {"improvements 1e9 - 1", "set GoldGems 10\nset ImprovementsTotal 999999998", "press ButtonImproveTouch", &improvement, 1},
+      {"improvements 1e9", "set GoldGems 10\nset ImprovementsTotal 999999999", "press ButtonImproveTouch", &improvement, 2},
+      {"improvements 1e12 - 1", "set GoldGems 10\nset ImprovementsTotal 999999999998", "press ButtonImproveTouch", &improvement, 2},
+      {"improvements 1e12", "set GoldGems 10\nset ImprovementsTotal 999999999999", "press ButtonImproveTouch", &improvement, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReportsAfter(c.setLines, c.operation), UpTo(*c.family, c.level));
+  }
+}
+
+// A miner's delivery runs the gold check with the balance after its 100 gold gems.
+TEST(PlayServicesTest, DeliveriesCheckTheGoldAchievementsAtTheirThresholds) {
+  const std::vector<std::string> gold = {ids.achievement_gold_recolector__level_1, ids.achievement_gold_recolector__level_2,
+                                         ids.achievement_gold_recolector__level_3};
+  struct Case {
+    const char* before;  // the balance before the delivery
+    int level;
+  };
+  // Near 5e17 doubles are 64 apart: 5e17 - 128 + 100 rounds to 5e17, 5e17 - 192 + 100 to 5e17 - 64.
+  const Case cases[] = {{"499999999899", 0},       {"499999999900", 1},          {"499999999999899", 1},
+                        {"499999999999900", 2},    {"499999999999999808", 2},    {"499999999999999872", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("balance ") + c.before);
+    GameFixture f;
+    f.Run("seconds 1\nset GoldGems 50\nframes 1\npress ButtonContratationMiner\nset SpeedLevelMinerMining 199.9\nset GoldGems " +
+          std::string(c.before));
+    const double before = f.Data().GoldGems;
+    const std::size_t reports = f.Snap()["games"]["progressReports"].size();
+    for (int frame = 0; frame < 600 && f.Data().GoldGems == before; ++frame) f.Run("frames 1");
+    ASSERT_NE(f.Data().GoldGems, before) << "a delivery";
+    const std::vector<std::string> all = Progress(f.Snap());
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(reports), all.end()), UpTo(gold, c.level));
+  }
+}
+
+// Signed out, a tap's touch post starts a sign-in instead of posting, while its achievements are
+// still reported to the service, which drops them.
+TEST(PlayServicesTest, SignedOutATapSignsInInsteadOfPostingAndItsAchievementsAreLost) {
+  GameFixture f;
+  f.Run("games signin fail\nframes 1\nseconds 1\nset GoldGems 499999999999\nset TouchNumber 999999\nframes 1");
+  const int attempts = f.Snap()["games"]["signInAttempts"].get<int>();
+  f.Run("click Veins");
+  const json s = f.Snap();
+  EXPECT_EQ(s["games"]["signInAttempts"], attempts + 1);
+  EXPECT_TRUE(s["games"]["scoreReports"].empty());
+  const json expected = json::array({{{"id", ids.achievement_gold_recolector__level_1}, {"accepted", false}},
+                                     {{"id", ids.achievement_master_pressing__level_1}, {"accepted", false}}});
+  EXPECT_EQ(s["games"]["progressReports"], expected) << "gold first, then taps; both refused";
+  EXPECT_TRUE(s["games"]["unlocked"].empty());
+}
+
 }  // namespace
