@@ -24,3 +24,8 @@ add_custom_command(OUTPUT "${DV_WEB_OUT}/index.html"
   COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/app/web/index.html" "${DV_WEB_OUT}/index.html"
   DEPENDS "${PROJECT_SOURCE_DIR}/app/web/index.html" VERBATIM)
 add_custom_target(web_page ALL DEPENDS "${DV_WEB_OUT}/index.html")
+
+option(DV_WEB_BENCH "Also build the frame benchmark for the page" OFF)
+if(DV_WEB_BENCH)
+  include(cmake/WebBench.cmake)
+endif()

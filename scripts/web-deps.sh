@@ -46,7 +46,7 @@ cmake_dep() {  # name source-package [cmake options...]
   touch "$DV_WEB_DEPS/stamps/$name"
 }
 
-fetch_sources libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer box2d sqlite3
+fetch_sources libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer box2d sqlite3 benchmark
 
 # SDL2: only what the page uses (video through WebGL, audio, events, timers); every other
 # subsystem and probe off, which keeps its slow configure short.
@@ -66,6 +66,11 @@ cmake_dep sdl2_mixer libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
   -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_INSTALL=ON
 cmake_dep box2d box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+
+# Google Benchmark, for the frame benchmark measured in the page.
+cmake_dep benchmark benchmark -DGIT_VERSION=1.7.1 -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+  -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DBENCHMARK_ENABLE_LTO=OFF -DHAVE_STD_REGEX=ON \
+  -DHAVE_POSIX_REGEX=OFF -DHAVE_GNU_POSIX_REGEX=OFF -DHAVE_STEADY_CLOCK=ON -DHAVE_THREAD_SAFETY_ATTRIBUTES=OFF
 
 # SQLite: one amalgamation file, compiled straight (its autoconf build would probe for minutes).
 if [ ! -f "$DV_WEB_DEPS/stamps/sqlite3" ]; then
