@@ -79,7 +79,7 @@ GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend
   scene = std::make_unique<Engine::Scene>(log, input, device, *audio, sceneSettings);
   handles = Content::BuildGameScene(*scene, assets, settings, {ads.get(), games.get()});
   if (options.diskless) {
-    auto store = std::make_unique<Vendrisk::MemorySaveStore>(options.startSave);
+    auto store = std::make_unique<Vendrisk::MemorySaveStore>(options.startSave, sink);
     memorySave = store.get();
     handles.dataController->SetStorage(std::move(store));
   }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "game/core/SaveStore.h"
@@ -9,11 +11,11 @@ namespace Vendrisk {
 /// Keeps the serialised record in memory: the same bytes a save file would hold, with no disk.
 class MemorySaveStore : public SaveStore {
  public:
-  /// `bytes`: a save stream to start from; empty: a fresh game.
-  explicit MemorySaveStore(std::vector<uint8_t> bytes = {});
+  /// `bytes`: a save stream to start from; empty: a fresh game. `log` hears of repairs.
+  explicit MemorySaveStore(std::vector<uint8_t> bytes = {}, std::function<void(const std::string&)> log = {});
 
-  /// The stored record, or a fresh one (stored) when there is none. Throws
-  /// Engine::PlatformError when the stored bytes are not a save.
+  /// The stored record with its miners mended as a loaded save file's are, or a fresh one
+  /// (stored) when there is none. Throws Engine::PlatformError when the bytes are not a save.
   GameData Load() override;
   void Save(const GameData& game) override;
   int SaveCount() const override { return saveCount; }
@@ -23,6 +25,7 @@ class MemorySaveStore : public SaveStore {
 
  private:
   std::vector<uint8_t> bytes;
+  std::function<void(const std::string&)> log;
   int saveCount = 0;
 };
 

@@ -285,7 +285,10 @@ void SaveStorage::SetAside(const std::filesystem::path& path, const std::string&
   }
 }
 
-void SaveStorage::Repair(GameData& game, const std::filesystem::path& from) {
+void RepairMinerRecords(GameData& game, const std::string& from, const std::function<void(const std::string&)>& log) {
+  auto Log = [&log](const std::string& line) {
+    if (log) log(line);
+  };
   const std::size_t count = game.Miners.size();
   // Ids in any order are fine (miners are found by id); only missing, repeated or odd ids are
   // renumbered, so that every miner has a record and every record a miner.
@@ -302,15 +305,17 @@ void SaveStorage::Repair(GameData& game, const std::filesystem::path& from) {
   }
   if (!idsComplete) {
     for (std::size_t i = 0; i < count; ++i) game.Miners[i].Id = static_cast<double>(i);
-    Log("Save file " + from.string() + ": miner ids were not 0 to " + std::to_string(count - 1) +
+    Log("Save file " + from + ": miner ids were not 0 to " + std::to_string(count - 1) +
         " each once; renumbered them to their list positions");
   }
   if (game.HiredMiners != static_cast<int32_t>(count)) {
-    Log("Save file " + from.string() + ": HiredMiners was " + std::to_string(game.HiredMiners) + " for " +
+    Log("Save file " + from + ": HiredMiners was " + std::to_string(game.HiredMiners) + " for " +
         std::to_string(count) + " miner records; set it to " + std::to_string(count));
     game.HiredMiners = static_cast<int32_t>(count);
   }
 }
+
+void SaveStorage::Repair(GameData& game, const std::filesystem::path& from) { RepairMinerRecords(game, from.string(), log); }
 
 void SaveStorage::SaveOrLog(const GameData& game) {
   try {

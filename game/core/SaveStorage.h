@@ -10,6 +10,11 @@
 
 namespace Vendrisk {
 
+/// Mends a loaded record's miners so that every miner has a record and every record a miner:
+/// missing, repeated or odd ids are renumbered to their list positions, HiredMiners is set to
+/// the number of records. Each change is one line to `log` naming `from`.
+void RepairMinerRecords(GameData& game, const std::string& from, const std::function<void(const std::string&)>& log);
+
 /// Writes `bytes` to `target` as every save is written: a new temporary file beside it
 /// ("<target>.tmp-<process>-<n>", created exclusively), flushed to the device, renamed over `target`, then the folder flushed; the old file stays whole on any
 /// failure. Throws Engine::PlatformError naming the path and the system's reason.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/SaveFormat.h"
 #include "tests/app/GameFixture.h"
 
 namespace {
@@ -66,6 +67,7 @@ struct Case {
   bool video;
   bool fromFirstCase;  // starts from the save the first case ended with
   int minAscensions;   // the run must reach this far, or it proves little
+  bool brokenMiners = false;  // that save with a miner id out of range and a wrong miner count
 };
 
 TEST(BalanceTest, TimelineEqualsTheHeadlessRunnerReplayingTheSameActions) {
@@ -73,6 +75,7 @@ TEST(BalanceTest, TimelineEqualsTheHeadlessRunnerReplayingTheSameActions) {
       {"cheapest, fresh game, through an ascension", App::Strategy::Cheapest, 300, false, false, 1},
       {"payback with the video", App::Strategy::Payback, 160, true, false, 1},
       {"idle from a save with miners", App::Strategy::Idle, 60, false, true, 0},
+      {"payback from a save whose miners need mending", App::Strategy::Payback, 40, false, true, 0, true},
   };
   std::vector<uint8_t> firstSave;
   for (const Case& c : cases) {
@@ -83,6 +86,13 @@ TEST(BalanceTest, TimelineEqualsTheHeadlessRunnerReplayingTheSameActions) {
     options.video = c.video;
     options.settingsFile = fs::path(DV_SOURCE_DIR) / "content" / "deepveins.settings.json";
     if (c.fromFirstCase) options.startSave = firstSave;
+    if (c.brokenMiners) {
+      GameData broken = Vendrisk::DeserializeGameData(firstSave);
+      ASSERT_FALSE(broken.Miners.empty());
+      broken.Miners[0].Id = 40;
+      broken.HiredMiners = 9;
+      options.startSave = Vendrisk::SerializeGameData(broken);
+    }
     std::ostringstream timeline, ascensions, script;
     const App::BalanceSummary summary = App::PlayBalance(options, {&timeline, &ascensions, &script});
     if (firstSave.empty()) firstSave = summary.finalSave;
