@@ -252,6 +252,9 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   GameObject& origin = scene.CreateObject("OriginMiners", &minersObject);
   origin.SetTag("OriginMiners");
   origin.SetPosition({1.3f, -0.6f, 0});
+  // Miners walk on the floor between the screen's edges; the floor's top is at y = -1.
+  roster.PlayfieldMin = {-ScreenWidth / 200, -1.0f};
+  roster.PlayfieldMax = {ScreenWidth / 200, ScreenHeight / 200};
   h.minersGenerator = &roster;
 
   // Clouds: spawn points right of the screen, a destroyer left of it.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Engine {
 
@@ -19,6 +20,10 @@ b2BodyType ToBox2D(BodyType t) {
   }
   return b2_dynamicBody;
 }
+
+bool Simulable(float v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
+bool SimulableVelocity(Vec2 v) { return Simulable(v.x, Rigidbody2D::MaxSpeed) && Simulable(v.y, Rigidbody2D::MaxSpeed); }
+bool SimulablePlace(Vec3 p) { return Simulable(p.x, Rigidbody2D::MaxCoordinate) && Simulable(p.y, Rigidbody2D::MaxCoordinate); }
 
 }  // namespace
 
@@ -37,7 +42,18 @@ Vec2 Rigidbody2D::Velocity() const {
   return {v.x, v.y};
 }
 
+void Rigidbody2D::Refuse(const char* what, Vec2 value) {
+  if (refusalLogged) return;
+  refusalLogged = true;
+  GetScene().GetLog().Write("Physics: refused the " + std::string(what) + " (" + std::to_string(value.x) + ", " +
+                            std::to_string(value.y) + ") of " + Object().Name() + "; its body stays where it was");
+}
+
 void Rigidbody2D::SetVelocity(Vec2 value) {
+  if (!SimulableVelocity(value)) {
+    Refuse("velocity", value);
+    value = {0, 0};
+  }
   pendingVelocity = value;
   if (body != nullptr) {
     body->SetLinearVelocity({value.x, value.y});
@@ -140,9 +156,13 @@ void PhysicsWorld::Sync(Scene&) {
     const bool active = o.ActiveInHierarchy() && !o.IsDestroyed();
     if (rb->body == nullptr) {
       if (!active) continue;
+      const Vec3 p = o.Position();
+      if (!SimulablePlace(p)) {
+        rb->Refuse("position", {p.x, p.y});
+        continue;
+      }
       b2BodyDef def;
       def.type = ToBox2D(rb->bodyType);
-      const Vec3 p = o.Position();
       def.position.Set(p.x, p.y);
       def.fixedRotation = rb->freezeRotation;
       def.gravityScale = rb->gravityScale;
@@ -158,7 +178,9 @@ void PhysicsWorld::Sync(Scene&) {
       // and the body may go on resting.
       const Vec3 p = o.Position();
       const b2Vec2 at = rb->body->GetPosition();
-      if (at.x != p.x || at.y != p.y) {
+      if (!SimulablePlace(p)) {
+        rb->Refuse("position", {p.x, p.y});
+      } else if (at.x != p.x || at.y != p.y) {
         rb->body->SetTransform({p.x, p.y}, rb->body->GetAngle());
         rb->body->SetAwake(true);
       }
@@ -176,9 +198,10 @@ void PhysicsWorld::Sync(Scene&) {
       if (rb != nullptr && rb->body != nullptr) {
         target = rb->body;
       } else if (rb == nullptr) {
+        const Vec3 p = o.Position();
+        if (!SimulablePlace(p)) continue;  // not made until it is somewhere the world can hold
         b2BodyDef def;
         def.type = b2_staticBody;
-        const Vec3 p = o.Position();
         def.position.Set(p.x, p.y);
         c->ownBody = world->CreateBody(&def);
         target = c->ownBody;
@@ -203,7 +226,7 @@ void PhysicsWorld::Sync(Scene&) {
       if (c->ownBody->IsEnabled() != active) c->ownBody->SetEnabled(active);
       const Vec3 p = o.Position();
       const b2Vec2 at = c->ownBody->GetPosition();
-      if (at.x != p.x || at.y != p.y) c->ownBody->SetTransform({p.x, p.y}, 0);
+      if (SimulablePlace(p) && (at.x != p.x || at.y != p.y)) c->ownBody->SetTransform({p.x, p.y}, 0);
     }
   }
 }

@@ -22,7 +22,14 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   float gravityScale = 1;
   float mass = 1;
 
+  /// Largest speed (units per second) and coordinate (units) a body takes; beyond them, or
+  /// not finite, the world could not step it.
+  static constexpr float MaxSpeed = 1e4f;
+  static constexpr float MaxCoordinate = 1e6f;
+
   Vec2 Velocity() const;
+  /// A velocity that is not finite or beyond MaxSpeed is refused: the body stops where it is
+  /// (logged once per body).
   void SetVelocity(Vec2 value);
   bool FreezeRotation() const { return freezeRotation; }
   void SetFreezeRotation(bool value);
@@ -38,6 +45,8 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   bool freezeRotation = false;
   std::size_t registryIndex = 0;
   uint64_t syncedPositionVersion = 0;
+  bool refusalLogged = false;
+  void Refuse(const char* what, Vec2 value);
 };
 
 /// A 2D box collider centred on its object (plus offset). With a rigid body on the same object it
@@ -79,7 +88,9 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   /// Brings bodies in line with the scene: creates missing ones, follows moved and
-  /// deactivated objects.
+  /// deactivated objects. An object moved to a place that is not finite or beyond
+  /// Rigidbody2D::MaxCoordinate is refused (logged once per body): its body stays where it
+  /// was, and the step puts the object back there; a body is not made there at all.
   void Sync(Scene& scene);
   /// One fixed step; begun contacts are dispatched to the components afterwards.
   void Step(Scene& scene, float seconds);

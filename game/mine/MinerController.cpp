@@ -2,6 +2,7 @@
 
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
+#include "game/mine/MinersGenerator.h"
 #include "game/services/PlayServicesController.h"
 #include "game/stats/Statistics.h"
 #include "game/ui/UIController.h"
@@ -14,6 +15,7 @@ void MinerController::Awake() {
   constants = scene.FindComponentWithTag<Constants>("Constants");
   uiController = scene.FindComponentWithTag<UIController>("UIController");
   statistics = scene.FindComponentWithTag<Statistics>("Statistics");
+  if (Engine::GameObject* group = scene.FindWithTag("Miners")) roster = group->GetComponent<MinersGenerator>();
   body2d = Object().GetComponent<Engine::Rigidbody2D>();
   spriteRenderer = Object().GetComponent<Engine::SpriteRenderer>();
   for (Engine::GameObject* child : Object().Children()) {
@@ -60,7 +62,16 @@ void MinerController::Update() {
   if (!Mining) CheckMining();
   CheckCart();
 
-  const Engine::Vec3 p = Object().Position();
+  Engine::Vec3 p = Object().Position();
+  if (roster != nullptr && !roster->InPlayfield(p)) {
+    // Fallen through the floor or pushed out of the mine: back to the spawn point, same state.
+    const Engine::Vec3 spawn = roster->SpawnPoint();
+    GetScene().GetLog().Write("Miner " + std::to_string(static_cast<long long>(Id)) + " was at (" + std::to_string(p.x) + ", " +
+                              std::to_string(p.y) + "), outside the playfield; put back at the spawn point");
+    Object().SetPosition(spawn);
+    body2d->SetVelocity({0, 0});
+    p = spawn;
+  }
   PositionX = p.x;
   PositionY = p.y;
   PositionZ = p.z;

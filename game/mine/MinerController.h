@@ -13,6 +13,7 @@ class GameController;
 class UIController;
 class Constants;
 class Statistics;
+class MinersGenerator;
 
 /// Drives one miner: walks left to the veins, mines, walks back right with its cart of gold,
 /// delivers at the house and starts again; mirrors its state into its saved record every frame.
@@ -66,6 +67,7 @@ class MinerController : public Engine::ComponentOf<MinerController> {
   Constants* constants = nullptr;
   /// The player's statistics, when the scene has them.
   Statistics* statistics = nullptr;
+  MinersGenerator* roster = nullptr;
 
  public:
   void Awake() override;

@@ -1,5 +1,7 @@
 #include "game/mine/MinersGenerator.h"
 
+#include <cmath>
+#include <string>
 #include <unordered_map>
 
 #include "game/core/GameController.h"
@@ -13,6 +15,13 @@ void MinersGenerator::Awake() {
   originMiners = scene.FindWithTag("OriginMiners");
   miners = scene.FindWithTag("Miners");
 }
+
+bool MinersGenerator::InPlayfield(Engine::Vec3 p) const {
+  // Written so that NaN is outside.
+  return p.x >= PlayfieldMin.x && p.x <= PlayfieldMax.x && p.y >= PlayfieldMin.y && p.y <= PlayfieldMax.y && std::isfinite(p.z);
+}
+
+Engine::Vec3 MinersGenerator::SpawnPoint() const { return originMiners->Position(); }
 
 void MinersGenerator::GenerateNewMiner() {
   GameData::Miner record;
@@ -43,7 +52,8 @@ void MinersGenerator::GenerateLoadMiner() {
       log.Write("Miner roster: no saved miner with id " + std::to_string(static_cast<long long>(i)) + "; skipped");
       continue;
     }
-    const GameData::Miner rec = list[found->second];
+    GameData::Miner rec = list[found->second];
+    Repair(rec, log);
     Engine::GameObject& copy = GetScene().Instantiate(*Miner, {rec.PositionX, rec.PositionY, rec.PositionZ});
     copy.SetParent(&Object(), true);
     MinerController* miner = copy.GetComponent<MinerController>();
@@ -55,6 +65,31 @@ void MinersGenerator::GenerateLoadMiner() {
     miner->Right = rec.Right;
     miner->TimeMining = rec.TimeMining;
     if (rec.Mining) miner->SetVeinPosition({rec.PositionX, rec.PositionY, rec.PositionZ});
+  }
+}
+
+void MinersGenerator::Repair(GameData::Miner& rec, Engine::Log& log) const {
+  // Another writer, or a save made for another layout, may hold a miner that could not be
+  // simulated here; it keeps its record and is put where it can go on.
+  const std::string who = "Miner " + std::to_string(static_cast<long long>(rec.Id));
+  const Engine::Vec3 at{rec.PositionX, rec.PositionY, rec.PositionZ};
+  if (!InPlayfield(at)) {
+    const Engine::Vec3 spawn = SpawnPoint();
+    log.Write(who + ": saved at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " + std::to_string(at.z) +
+              "), outside the playfield; put back at the spawn point");
+    rec.PositionX = spawn.x;
+    rec.PositionY = spawn.y;
+    rec.PositionZ = spawn.z;
+  }
+  if (!rec.Walking && !rec.Mining && !rec.WalkingWithGold) {
+    log.Write(who + ": saved neither walking, mining nor carrying gold; set walking to the veins");
+    rec.Walking = true;
+    rec.Left = true;
+    rec.Right = false;
+  }
+  if (rec.Mining && !std::isfinite(rec.TimeMining)) {
+    log.Write(who + ": saved mining time " + std::to_string(rec.TimeMining) + "; mining ends now");
+    rec.TimeMining = 0;
   }
 }
 

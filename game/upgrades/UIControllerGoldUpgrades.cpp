@@ -105,8 +105,9 @@ void UIController::HireMiner() {
   g.HireMinersTotal = g.HireMinersTotal + 1;
   playServicesController->AddNewScoreToLeaderboardMiners(g.HireMinersTotal);
   UpdateTextGoldGems(g.GoldGems);
-  UpdateTextNumberPriceMiner();
+  // The new miner's record first: the row refresh saves, and that save holds the paid hire.
   miners->GetComponent<MinersGenerator>()->GenerateNewMiner();
+  UpdateTextNumberPriceMiner();
 }
 
 void UIController::UpdateTextLevelPriceTouch() {

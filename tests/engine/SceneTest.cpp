@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -208,6 +210,55 @@ TEST(PhysicsTest, ContactsAndTriggersComeFromRealBodiesAfterTheStep) {
   }
   EXPECT_TRUE(has("box.trigger:zone"));
   EXPECT_GT(box.Position().x, 2.5f) << "a trigger does not push";
+}
+
+TEST(PhysicsTest, PlacesAndVelocitiesTheWorldCannotStepAreRefusedAndLoggedOnce) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float bad[] = {nan, inf, -inf, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                       Rigidbody2D::MaxCoordinate * 2};
+  for (const bool velocity : {false, true}) {
+    for (const float v : bad) {
+      SCOPED_TRACE(std::string(velocity ? "velocity " : "position ") + std::to_string(v));
+      EngineFixture f;
+      GameObject& ground = f.scene->CreateObject("ground");
+      ground.SetPosition({0, -1, 0});
+      ground.AddComponent<Collider2D>().size = {20, 1};
+      GameObject& box = f.scene->CreateObject("box");
+      auto& rb = box.AddComponent<Rigidbody2D>();
+      box.AddComponent<Collider2D>().size = {0.5f, 1.0f};
+      f.scene->Load();
+      for (int i = 0; i < 60; ++i) f.scene->Frame(0.02f);  // at rest on the ground
+      const Vec3 rest = box.Position();
+      for (int i = 0; i < 10; ++i) {
+        if (velocity) {
+          rb.SetVelocity({v, 0});
+        } else {
+          box.SetPosition({v, v, 0});
+        }
+        f.scene->Frame(0.02f);
+      }
+      EXPECT_NEAR(box.Position().x, rest.x, 1e-3) << "the body stays where it was";
+      EXPECT_NEAR(box.Position().y, rest.y, 1e-3);
+      ASSERT_EQ(f.log.Lines().size(), 1u);
+      EXPECT_EQ(f.log.Lines()[0].rfind(std::string("Physics: refused the ") + (velocity ? "velocity" : "position"), 0), 0u)
+          << f.log.Lines()[0];
+      EXPECT_NE(f.log.Lines()[0].find("of box"), std::string::npos) << f.log.Lines()[0];
+    }
+  }
+  // A body is not made where the world cannot hold it; it is made once it is somewhere it can.
+  EngineFixture f;
+  GameObject& box = f.scene->CreateObject("box");
+  box.SetPosition({nan, 0, 0});
+  box.AddComponent<Rigidbody2D>().gravityScale = 0;
+  box.AddComponent<Collider2D>();
+  f.scene->Load();
+  f.scene->Frame(0.02f);
+  EXPECT_EQ(f.log.Lines().size(), 1u);
+  box.SetPosition({1, 2, 0});
+  f.scene->Frame(0.02f);
+  EXPECT_EQ(f.scene->Physics().OverlapPoint(*f.scene, {1, 2}), box.GetComponent<Collider2D>());
+  EXPECT_EQ(box.Position().x, 1);
 }
 
 TEST(PhysicsTest, PointHitFindsTheColliderUnderThePoint) {

@@ -186,8 +186,11 @@ TEST(GoldUpgradesTest, HiresCostFiftyThenThreeHundredTimesTheCountAndPutMinersOn
     EXPECT_EQ(s["objects"]["miners"], i + 1);
     const GameData disk = f.OnDisk();
     EXPECT_EQ(disk.HiredMiners, i + 1);
-    // The hire saves before the roster adds the new miner's record, which goes with the next save.
-    EXPECT_EQ(disk.Miners.size(), static_cast<std::size_t>(i));
+    // The save of the hire holds what was paid and the new miner's record together, so that no
+    // kill after it can lose one without the other.
+    EXPECT_EQ(disk.GoldGems, 0);
+    ASSERT_EQ(disk.Miners.size(), static_cast<std::size_t>(i + 1));
+    EXPECT_EQ(disk.Miners[static_cast<std::size_t>(i)].Id, i);
     EXPECT_EQ(f.Data().Miners.size(), static_cast<std::size_t>(i + 1));
     const json& last = s["games"]["scoreReports"].back();
     EXPECT_EQ(last["id"], ids.leaderboard_miner_hiring_ranking);
