@@ -119,8 +119,10 @@ const Node* ClassNode(const Graph& g, const Value* v) {
 
 bool IsMinerList(std::string_view name) {
   if (name.substr(0, ListClassPrefix.size()) != ListClassPrefix) return false;
+  // The type argument ends with its library (", Quarry, Version=...") or at once, and closes
+  // with "]]"; the platform's reader takes anything after that (the list's own library).
   const std::string_view rest = name.substr(ListClassPrefix.size());
-  return (rest == "]]" || rest.substr(0, 1) == ",") && rest.size() >= 2 && rest.substr(rest.size() - 2) == "]]";
+  return (rest.substr(0, 2) == "]]" || rest.substr(0, 1) == ",") && rest.find("]]") != std::string_view::npos;
 }
 
 int32_t ListInt(const Graph& g, const Node& list, std::string_view name) {
@@ -130,8 +132,13 @@ int32_t ListInt(const Graph& g, const Node& list, std::string_view name) {
   return v->AsInt32();
 }
 
-void ReadMiners(const Graph& g, const Value* member, GameData& game) {
+void ReadMiners(const Graph& g, const Value* member, GameData& game, std::vector<std::string>* notes) {
   if (member == nullptr) Fail("GameData has no member Miners");
+  if (member->IsNull()) {
+    // Another writer's way of saying "no miners".
+    if (notes != nullptr) notes->push_back("member Miners of GameData is null; read as an empty list");
+    return;
+  }
   const Node* list = ClassNode(g, member);
   if (list == nullptr) Fail("member Miners of GameData is not a list object");
   const std::string& listName = g.ClassOf(*list).Name;
@@ -358,7 +365,7 @@ std::vector<uint8_t> SerializeGameData(const GameData& game) {
   return out;
 }
 
-GameData GameDataFromGraph(const Graph& g) {
+GameData GameDataFromGraph(const Graph& g, std::vector<std::string>* notes) {
   if (g.Root >= g.Nodes.size()) Fail("the stream has no root object");
   const Node& root = g.Nodes[g.Root];
   if (root.Is != Node::Kind::Class) Fail("the root object is not a class object");
@@ -380,13 +387,15 @@ GameData GameDataFromGraph(const Graph& g) {
         game.LanguageGame = static_cast<GameData::Language>(inner->AsInt32());
         break;
       }
-      case FieldKind::MinerList: ReadMiners(g, v, game); break;
+      case FieldKind::MinerList: ReadMiners(g, v, game, notes); break;
       default: Set(game, f, v, "GameData"); break;
     }
   }
   return game;
 }
 
-GameData DeserializeGameData(std::span<const uint8_t> bytes) { return GameDataFromGraph(Engine::Nrbf::Read(bytes)); }
+GameData DeserializeGameData(std::span<const uint8_t> bytes, std::vector<std::string>* notes) {
+  return GameDataFromGraph(Engine::Nrbf::Read(bytes), notes);
+}
 
 }  // namespace Vendrisk

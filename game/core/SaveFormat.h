@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <string>
 #include <vector>
 
 #include "engine/nrbf/Graph.h"
@@ -23,11 +24,12 @@ void SerializeGameData(const GameData& game, std::vector<uint8_t>& out);
 Engine::Nrbf::Graph GameDataToGraph(const GameData& game);
 
 /// Maps a read graph to the record by member name, whatever the library name and list class
-/// name. Throws Engine::PlatformError naming the missing or mistyped member.
-GameData GameDataFromGraph(const Engine::Nrbf::Graph& graph);
+/// name. Throws Engine::PlatformError naming the missing or mistyped member. `notes` (may be
+/// null) receives one line per value read in a way of its own (a null miner list: no miners).
+GameData GameDataFromGraph(const Engine::Nrbf::Graph& graph, std::vector<std::string>* notes = nullptr);
 
 /// Reads a save stream. Throws Engine::PlatformError when the bytes are not a valid stream
-/// or hold no GameData record.
-GameData DeserializeGameData(std::span<const uint8_t> bytes);
+/// or hold no GameData record; `notes` as for GameDataFromGraph.
+GameData DeserializeGameData(std::span<const uint8_t> bytes, std::vector<std::string>* notes = nullptr);
 
 }  // namespace Vendrisk

@@ -229,7 +229,10 @@ GameData SaveStorage::Load() {
 
 std::optional<GameData> SaveStorage::TryRead(const std::filesystem::path& path, std::string& reason, bool& unreadable) const {
   try {
-    return DeserializeGameData(ReadWhole(path));
+    std::vector<std::string> notes;
+    GameData game = DeserializeGameData(ReadWhole(path), &notes);
+    for (const std::string& note : notes) Log("Save file " + path.string() + ": " + note);
+    return game;
   } catch (const Unreadable& e) {
     reason = e.what();
     unreadable = true;

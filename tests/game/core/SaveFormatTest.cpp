@@ -263,7 +263,7 @@ TEST(SaveFormat, RefusesStreamsWithoutAUsableRecord) {
        },
        "value__"},
       {"list of something else", [&](Graph& g) { classNamed(g, "List`1").Name = "System.Collections.Generic.List`1[[System.Int32]]"; }, "not a list of GameData+Miner"},
-      {"no list", [&](Graph& g) { member(g, g.Nodes[g.Root], "Miners") = Value::Null(); }, "not a list object"},
+      {"no list", [&](Graph& g) { member(g, g.Nodes[g.Root], "Miners") = Value::Int32(0); }, "not a list object"},
       {"size beyond the array", [&](Graph& g) { member(g, listNode(g), "_size") = Value::Int32(9); }, "claims 9 miners in an array of 8"},
       {"negative size", [&](Graph& g) { member(g, listNode(g), "_size") = Value::Int32(-1); }, "claims -1 miners"},
       {"null miner", [&](Graph& g) { g.ValuesOf(g.Nodes[member(g, listNode(g), "_items").Node])[2] = Value::Null(); }, "miner 2 of the list"},

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -261,6 +262,61 @@ TEST_F(SaveStorageTest, FilesThatCannotBeReadKeepTheirPlaceAndAreNeverSavedOver)
   ASSERT_NE(at, std::string::npos) << lines[0];
   const fs::path kept = lines[0].substr(at + keptAs.size(), lines[0].find(' ', at + keptAs.size()) - at - keptAs.size());
   EXPECT_EQ(ReadBytes(kept), Fixture("five-miners.data"));
+}
+
+TEST_F(SaveStorageTest, FormsOtherWritersUseAreRead) {
+  auto listClass = [](Engine::Nrbf::Graph& g) -> Engine::Nrbf::ClassInfo& {
+    for (auto& c : g.Classes) {
+      if (c.Name.find("List`1") != std::string::npos) return c;
+    }
+    throw std::logic_error("no list class");
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Engine::Nrbf::Graph&)> change;
+    std::size_t miners;
+    const char* line;  // the one line logged, or "" for none
+  };
+  const Case cases[] = {
+      {"null miner list", [](Engine::Nrbf::Graph& g) { const_cast<Engine::Nrbf::Value&>(*g.Member(g.Nodes[g.Root], "Miners")) = Engine::Nrbf::Value::Null(); },
+       0, "member Miners of GameData is null; read as an empty list"},
+      {"list name with its own library after the type argument",
+       [&](Engine::Nrbf::Graph& g) {
+         listClass(g).Name = "System.Collections.Generic.List`1[[GameData+Miner, Quarry]], mscorlib, Version=4.0.0.0";
+       },
+       3, ""},
+      {"list name with a bare type argument and text after it",
+       [&](Engine::Nrbf::Graph& g) { listClass(g).Name = "System.Collections.Generic.List`1[[GameData+Miner]], mscorlib"; }, 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    GameData g = WithMiners(3);
+    g.GoldGems = 77;
+    Engine::Nrbf::Graph graph = GameDataToGraph(g);
+    c.change(graph);
+    WriteBytes(SaveFile(), Engine::Nrbf::Write(graph));
+    const GameData loaded = Storage().Load();
+    EXPECT_EQ(loaded.GoldGems, 77) << "the record is read, not set aside";
+    EXPECT_EQ(loaded.Miners.size(), c.miners);
+    EXPECT_TRUE(SetAsideFiles().empty());
+    const std::vector<std::string> want = *c.line ? std::vector<std::string>{"Save file " + SaveFile().string() + ": " + c.line}
+                                                   : std::vector<std::string>{};
+    // A null list of three hired miners is also a miner count to repair.
+    std::vector<std::string> got;
+    for (const std::string& line : lines) {
+      if (line.find("HiredMiners was") == std::string::npos) got.push_back(line);
+    }
+    EXPECT_EQ(got, want);
+  }
+}
+
+TEST_F(SaveStorageTest, AFolderNamedWithATrailingSeparatorFindsTheSameFiles) {
+  WriteBytes(LegacyFile(), Fixture("five-miners.data"));
+  SaveStorage storage(folder.string() + "/", [this](const std::string& line) { lines.push_back(line); });
+  EXPECT_EQ(storage.LegacyPath(), LegacyFile());
+  EXPECT_EQ(storage.Load().Miners.size(), 5u);
+  EXPECT_EQ(ReadBytes(SaveFile()), Fixture("five-miners.data"));
 }
 
 TEST_F(SaveStorageTest, SaveCutAtAnyByteIsSetAside) {
