@@ -22,6 +22,7 @@
 #include "game/stats/Statistics.h"
 #include "game/upgrades/BulkBuy.h"
 #include "game/ui/LocalisedTexts.h"
+#include "game/ui/SaveTransferController.h"
 #include "game/ui/UIController.h"
 
 namespace Content {
@@ -342,6 +343,8 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   GameObject& statisticsObject = scene.CreateObject("Statistics");
   statisticsObject.SetTag("Statistics");
   auto& stats = statisticsObject.AddComponent<Vendrisk::Statistics>();
+  auto& transfer = scene.CreateObject("SaveTransfer").AddComponent<Vendrisk::SaveTransferController>();
+  h.saveTransfer = &transfer;
 
   // Top bar: balance and the five round buttons.
   ui.Picture(canvasObject, "TopBar", 360, 1230, 720, 100, "ui_bar", false);
@@ -490,7 +493,15 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     Button& b = ui.MakeButton(sp, "LanguageButton", 530, 600, 96, 80, "ui_bar", [&u] { u.ChangeLanguage(); });
     u.ImageFlagLanguage = &ui.Picture(b.Object(), "ImageFlagLanguage", 530, 600, 64, 44, "flag_uk");
   }
-  u.TextVersion = &ui.Label(sp, "TextVersion", 360, 420, 400, 40, "", 22, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
+  // Export and import of the save, and the outcome of the last one.
+  {
+    Button& e = ui.MakeButton(sp, "ButtonExport", 215, 505, 250, 76, "ui_button", [&transfer] { transfer.ExportSave(); });
+    transfer.TextExport = &ui.Label(e.Object(), "TextExport", 215, 505, 220, 56, "EXPORT", 26, TextAnchor::MiddleCenter);
+    Button& i = ui.MakeButton(sp, "ButtonImport", 505, 505, 250, 76, "ui_button", [&transfer] { transfer.AskImportSave(); });
+    transfer.TextImport = &ui.Label(i.Object(), "TextImport", 505, 505, 220, 56, "IMPORT", 26, TextAnchor::MiddleCenter);
+  }
+  transfer.TextSaveTransfer = &ui.Label(sp, "TextSaveTransfer", 360, 445, 600, 38, "", 20, TextAnchor::MiddleCenter, Gold);
+  u.TextVersion = &ui.Label(sp, "TextVersion", 360, 398, 400, 36, "", 22, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
   ui.IconButton(sp, "CloseSettings", 640, 940, 64, "icon_close", [&u] { u.HiddenPanels(); });
 
   // Ascension panel.
@@ -575,6 +586,19 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   }
   ui.IconButton(sc, "CloseRating", 640, 890, 64, "icon_close", [&u] { u.CloseScorePanel(); });
 
+  // The import's confirmation, over everything else.
+  ImageWidget& importPanel = panel("PanelImport");
+  transfer.PanelImport = &importPanel;
+  GameObject& ip = importPanel.Object();
+  ui.Picture(ip, "ImportFrame", 360, 680, 620, 400, "ui_row", false);
+  transfer.TextImportQuestion = &ui.Label(ip, "TextImportQuestion", 360, 770, 540, 140, "", 30, TextAnchor::MiddleCenter);
+  {
+    Button& yes = ui.MakeButton(ip, "ButtonImportYes", 230, 600, 220, 84, "ui_button", [&transfer] { transfer.ConfirmImportSave(); });
+    transfer.TextImportYes = &ui.Label(yes.Object(), "TextImportYes", 230, 600, 190, 60, "YES", 30, TextAnchor::MiddleCenter);
+    Button& no = ui.MakeButton(ip, "ButtonImportNo", 490, 600, 220, 84, "ui_button", [&transfer] { transfer.CancelImportSave(); });
+    transfer.TextImportNo = &ui.Label(no.Object(), "TextImportNo", 490, 600, 190, 60, "NO", 30, TextAnchor::MiddleCenter);
+  }
+
   // Every caption reads English until the game's language is applied, so a language the game
   // does not know shows English rather than blank captions.
   std::map<std::string_view, std::string_view> englishByName;
@@ -597,6 +621,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
       {"PanelRedGems", "CloseRedGems"},
       {"PanelScore", "CloseRating"},
       {"PanelStatistics", "CloseStatistics"},
+      {"PanelImport", "ButtonImportNo"},
   };
   for (const EscapeClose& e : escapeCloses) scene.Keys().CloseWithEscape(e.panel, e.closeControl);
   scene.Keys().Tap(Engine::Key::Space, "Veins");

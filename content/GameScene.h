@@ -19,6 +19,7 @@ class MinersGenerator;
 class AdMobController;
 class PlayServicesController;
 class CloudsGenerator;
+class SaveTransferController;
 }  // namespace Vendrisk
 
 namespace Content {
@@ -55,6 +56,7 @@ struct SceneHandles {
   Vendrisk::AdMobController* admob = nullptr;
   Vendrisk::PlayServicesController* playServices = nullptr;
   Vendrisk::CloudsGenerator* clouds = nullptr;
+  Vendrisk::SaveTransferController* saveTransfer = nullptr;
   Engine::GameObject* minerTemplate = nullptr;
   Engine::GameObject* cloudTemplate = nullptr;
 };

@@ -1,12 +1,15 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Clipboard.h"
+
 namespace Engine {
 
-/// Services of the device: data folder, version, screen sleep, links.
+/// Services of the device: data folder, version, screen sleep, links, clipboard.
 class Device {
  public:
   /// Screen sleep timeout value meaning "never sleep".
@@ -37,6 +40,10 @@ class Device {
   /// Fullscreen switches asked for so far.
   int FullscreenToggles() const { return fullscreenToggles; }
 
+  /// The clipboard: the process's own text until the window build gives the system's.
+  Clipboard& GetClipboard() { return *clipboard; }
+  void SetClipboard(std::unique_ptr<Clipboard> value) { clipboard = std::move(value); }
+
   /// Files in the data folder were written whole (a save, a score): the platform makes them
   /// durable where it keeps them elsewhere (the browser's store). Call only after a write
   /// that succeeded.
@@ -56,6 +63,7 @@ class Device {
   int dataWrites = 0;
   int fullscreenToggles = 0;
   std::vector<std::string> openedLinks;
+  std::unique_ptr<Clipboard> clipboard = std::make_unique<MemoryClipboard>();
 };
 
 }  // namespace Engine

@@ -11,6 +11,7 @@
 #include "app/lib/GameApp.h"
 #include "app/lib/Snapshot.h"
 #include "engine/Camera.h"
+#include "engine/Device.h"
 #include "engine/Platform.h"
 #include "engine/Compat.h"
 #include "engine/Widgets.h"
@@ -203,6 +204,18 @@ void ScriptRunner::RunLine(const std::string& rawLine) {
                   g.RedGemNumberRestart);
     std::printf("%s\n", summary);
     std::fflush(stdout);
+  } else if (cmd == "clipboard") {
+    // The text is the rest of the line as written, inner blanks kept.
+    const std::size_t at = line.find("set");
+    if (w.size() >= 3 && w[1] == "set" && at != std::string::npos) {
+      std::string text = line.substr(line.find_first_not_of(" \t", at + 3));
+      text.erase(text.find_last_not_of(" \t\r") + 1);
+      app.GetDevice().GetClipboard().SetText(text);
+    } else if (w.size() == 2 && w[1] == "clear") {
+      app.GetDevice().GetClipboard().SetText("");
+    } else {
+      throw std::invalid_argument("usage: clipboard set TEXT | clipboard clear");
+    }
   } else if (cmd == "echo") {
     std::printf("%s\n", line.size() > 5 ? line.substr(5).c_str() : "");
     std::fflush(stdout);

@@ -11,7 +11,7 @@ class GameApp;
 /// Runs a game from an input script, one command a line ('#' starts a comment):
 ///   frames N | seconds S | dt S
 ///   touch T [T ...] | hold T N | click T | press NAME | key NAME
-///   set FIELD VALUE | copy NAME
+///   set FIELD VALUE | copy NAME | clipboard set TEXT | clipboard clear
 ///   ads online|offline | ads watch | ads close | games signin ok|fail | games close
 ///   dump FILE | screenshot FILE | report | echo TEXT | quit
 /// T is an object's name (the screen point over its centre) or X,Y in screen pixels.

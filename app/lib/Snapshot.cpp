@@ -13,6 +13,7 @@
 #include "game/services/AdMobController.h"
 #include "game/stats/Statistics.h"
 #include "game/upgrades/BulkBuy.h"
+#include "game/ui/SaveTransferController.h"
 #include "game/ui/UIController.h"
 
 namespace App {
@@ -97,7 +98,18 @@ nlohmann::json Snapshot(GameApp& app) {
     widgets["TextBulkMode"] = WidgetJson(bulk->TextBulkMode);
     widgets["TextBulk"] = WidgetJson(bulk->TextBulk);
   }
+  if (Vendrisk::SaveTransferController* t = h.saveTransfer) {
+    widgets["PanelImport"] = WidgetJson(t->PanelImport);
+    widgets["TextExport"] = WidgetJson(t->TextExport);
+    widgets["TextImport"] = WidgetJson(t->TextImport);
+    widgets["TextImportQuestion"] = WidgetJson(t->TextImportQuestion);
+    widgets["TextImportYes"] = WidgetJson(t->TextImportYes);
+    widgets["TextImportNo"] = WidgetJson(t->TextImportNo);
+    widgets["TextSaveTransfer"] = WidgetJson(t->TextSaveTransfer);
+  }
   j["widgets"] = widgets;
+  const std::optional<std::string> clipboard = scene.GetDevice().GetClipboard().Text();
+  j["clipboard"] = clipboard ? nlohmann::json(*clipboard) : nlohmann::json(nullptr);
 
   int labelPieces = 0;
   int clouds = 0;

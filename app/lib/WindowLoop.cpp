@@ -1,6 +1,7 @@
 #include "app/lib/WindowLoop.h"
 
 #include "app/lib/Overlays.h"
+#include "engine/sdl/SdlClipboard.h"
 
 namespace App {
 
@@ -12,6 +13,7 @@ WindowLoop::WindowLoop(std::unique_ptr<Engine::Window> gameWindow, std::unique_p
       last(std::chrono::steady_clock::now()) {
   Engine::Window* w = window.get();
   app->GetDevice().fullscreenToggler = [w] { w->ToggleFullscreen(); };
+  app->GetDevice().SetClipboard(std::make_unique<Engine::SdlClipboard>());
 }
 
 bool WindowLoop::Step() {

@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/Scene.h"
+#include "engine/Widgets.h"
+#include "game/core/GameData.h"
+
+namespace Vendrisk {
+
+class GameController;
+class UIController;
+
+/// Export and import of the save on the settings panel. Export puts the save on the clipboard
+/// as one line of text; import reads such a text from the clipboard, checks it as the save
+/// tool does, asks, then keeps the game in play as a backup, writes the new save and plays on
+/// from it (the record is replaced in place and the miners and screen rebuilt from it).
+class SaveTransferController : public Engine::ComponentOf<SaveTransferController> {
+ public:
+  /// The confirmation, over the settings panel (shown by activating its object).
+  Engine::ImageWidget* PanelImport = nullptr;
+  Engine::Text* TextExport = nullptr;
+  Engine::Text* TextImport = nullptr;
+  Engine::Text* TextImportQuestion = nullptr;
+  Engine::Text* TextImportYes = nullptr;
+  Engine::Text* TextImportNo = nullptr;
+  /// The outcome of the last export or import, on the settings panel.
+  Engine::Text* TextSaveTransfer = nullptr;
+
+  /// Seconds a message stays on the settings panel.
+  static constexpr float MessageSeconds = 4;
+
+  /// What TextSaveTransfer says.
+  enum class Message { None, Exported, Imported, NotASave, NoClipboard, NotWritten };
+
+  void Start() override;
+  /// Captions follow the record's language; a message clears after MessageSeconds.
+  void Update() override;
+
+  /// ButtonExport: saves, and puts that save on the clipboard.
+  void ExportSave();
+  /// ButtonImport: checks the clipboard's text; a good one is asked about, a bad one refused.
+  void AskImportSave();
+  /// ButtonImportYes: the checked save becomes the game.
+  void ConfirmImportSave();
+  /// ButtonImportNo: nothing changes.
+  void CancelImportSave();
+
+  Message LastMessage() const { return message; }
+
+ private:
+  void Show(Message shown);
+  void DrawMessage();
+  void UpdateTextsByLanguage();
+  /// Plays on from `loaded`: the old miners stop at once (their last update would write into
+  /// the new records), the record is replaced, the miners and the screen are rebuilt.
+  void PlayFrom(const GameData& loaded);
+
+  GameController* gameController = nullptr;
+  UIController* uiController = nullptr;
+  /// The checked bytes of the save being asked about.
+  std::vector<uint8_t> pending;
+  Message message = Message::None;
+  float messageLeft = 0;
+  int32_t shownLanguage = -1;
+};
+
+}  // namespace Vendrisk

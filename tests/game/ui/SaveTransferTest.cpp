@@ -1,0 +1,136 @@
+// Export and import of the save on the settings panel, through the clipboard, on the real scene.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "game/core/GameDataJson.h"
+#include "game/core/SaveBackups.h"
+#include "game/core/SaveFormat.h"
+#include "game/core/SaveText.h"
+#include "tests/app/GameFixture.h"
+
+namespace {
+
+using App::Testing::GameFixture;
+using nlohmann::json;
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string Text(const json& s, const std::string& widget) { return s["widgets"][widget]["text"].get<std::string>(); }
+bool Active(const json& s, const std::string& widget) { return s["widgets"][widget]["active"].get<bool>(); }
+
+// A run with three miners on their way and some gold, a few seconds in.
+void PlayARun(GameFixture& f, double gold) {
+  f.Run("set GoldGems 100000\nframes 1\npress ButtonContratationMiner\npress ButtonContratationMiner\n"
+        "press ButtonContratationMiner\npress ButtonImproveTouch\nseconds 3\nset GoldGems " +
+        std::to_string(gold) + "\nframes 1");
+}
+
+TEST(SaveTransferTest, ExportPutsTheSaveOnTheClipboardAndImportPlaysOnFromIt) {
+  GameFixture a;
+  PlayARun(a, 4321);
+  a.Run("press ButtonSettings\npress ButtonExport");
+  const json exported = a.Snap();
+  ASSERT_TRUE(exported["clipboard"].is_string());
+  const std::string text = exported["clipboard"].get<std::string>();
+  EXPECT_EQ(Text(exported, "TextSaveTransfer"), "Save copied to the clipboard.");
+  // The game saved at the press and the text carries that save file, byte for byte.
+  EXPECT_EQ(Vendrisk::DecodeSaveText(text), ReadBytes(a.SaveFile()));
+  const GameData source = Vendrisk::DeserializeGameData(Vendrisk::DecodeSaveText(text));
+  EXPECT_EQ(source.GoldGems, 4321);
+  EXPECT_EQ(source.Miners.size(), 3u);
+
+  GameFixture b;
+  // A game of one miner, which walks on while the panels are open.
+  b.Run("set GoldGems 60\nset TapLevel 7\nframes 1\npress ButtonContratationMiner\nseconds 2");
+  auto unchanged = [](const GameData& g) { return g.TapLevel == 7 && g.GoldGems == 10 && g.Miners.size() == 1; };
+  b.Run("clipboard set " + text + "\npress ButtonSettings\npress ButtonImport");
+  json s = b.Snap();
+  EXPECT_TRUE(Active(s, "PanelImport"));
+  EXPECT_EQ(Text(s, "TextImportQuestion"), "Replace this game with the save in the clipboard?");
+  EXPECT_TRUE(s["UIController"]["PanelShowed"].get<bool>());  // taps stay paused
+
+  // No: nothing changes. Escape is the same as no.
+  b.Run("press ButtonImportNo");
+  EXPECT_FALSE(Active(b.Snap(), "PanelImport"));
+  b.Run("press ButtonImport\nkey Escape");
+  EXPECT_FALSE(Active(b.Snap(), "PanelImport"));
+  EXPECT_TRUE(Active(b.Snap(), "PanelSettings"));
+  EXPECT_TRUE(unchanged(b.Data()));
+  EXPECT_EQ(b.OnDisk().TapLevel, 7);  // the file holds B's game (its miner is saved when it reaches the veins)
+  EXPECT_EQ(b.OnDisk().GoldGems, 10);
+
+  // Yes: the record, the disk and the miners are the exported run's, in the very frame of the
+  // press (the old miner's last update must not write into the new records).
+  b.Run("press ButtonImport\npress ButtonImportYes");
+  s = b.Snap();
+  EXPECT_EQ(Vendrisk::GameDataToJson(b.Data()), Vendrisk::GameDataToJson(source));
+  EXPECT_EQ(Vendrisk::GameDataToJson(b.OnDisk()), Vendrisk::GameDataToJson(source));
+  EXPECT_EQ(s["objects"]["miners"].get<int>(), 3);
+  EXPECT_EQ(Text(s, "TextGoldGems"), "4,321.00");
+  EXPECT_EQ(Text(s, "TextNumberMiners"), "3");
+  EXPECT_EQ(Text(s, "TextLevelTouch"), "2");
+  EXPECT_EQ(Text(s, "TextSaveTransfer"), "Save imported.");
+  EXPECT_FALSE(Active(s, "PanelImport"));
+
+  // The game it replaced is an import backup.
+  const auto backups = Vendrisk::SaveBackups(b.DataFolder()).List();
+  ASSERT_FALSE(backups.empty());
+  EXPECT_EQ(backups.back().Kind, Vendrisk::BackupKind::Import);
+  EXPECT_TRUE(unchanged(Vendrisk::DeserializeGameData(ReadBytes(backups.back().Path))));
+
+  // Play goes on from there: the three miners walk and the record follows them.
+  b.Run("press CloseSettings\nseconds 5");
+  EXPECT_EQ(b.Data().Miners.size(), 3u);
+  EXPECT_EQ(b.Snap()["objects"]["miners"].get<int>(), 3);
+  EXPECT_EQ(b.Data().Miners[2].PositionX, b.Snap()["miners"][2]["position"][0].get<float>());
+  EXPECT_EQ(Text(b.Snap(), "TextSaveTransfer"), "");  // the message has gone
+}
+
+TEST(SaveTransferTest, ABadClipboardIsRefusedAndNothingChanges) {
+  GameFixture f;  // no miners: nothing moves, so the record and the file stay exactly as they are
+  f.Run("set GoldGems 100000\nframes 1\npress ButtonImproveTouch\npress ButtonImproveTouch\nset GoldGems 999\nframes 1");
+  const std::string good = Vendrisk::EncodeSaveText(Vendrisk::SerializeGameData(GameData()));
+  std::string changed = good;
+  changed[20] = changed[20] == 'A' ? 'B' : 'A';
+  const std::string cases[] = {
+      "", "hello", "DV2" + good.substr(3), changed, good.substr(0, good.size() / 2),
+      Vendrisk::EncodeSaveText(std::vector<uint8_t>{1, 2, 3, 4}),
+  };
+  f.Run("press ButtonSettings");
+  const std::vector<uint8_t> before = ReadBytes(f.SaveFile());
+  const json record = Vendrisk::GameDataToJson(f.Data());
+  const std::size_t backups = Vendrisk::SaveBackups(f.DataFolder()).List().size();
+  for (const std::string& text : cases) {
+    f.Run(text.empty() ? "clipboard clear\npress ButtonImport" : "clipboard set " + text + "\npress ButtonImport");
+    const json s = f.Snap();
+    EXPECT_FALSE(Active(s, "PanelImport")) << text;
+    EXPECT_EQ(Text(s, "TextSaveTransfer"), "The clipboard does not hold a valid save.") << text;
+    f.Run("press ButtonImportYes");  // hidden: nothing to confirm
+    EXPECT_EQ(Vendrisk::GameDataToJson(f.Data()), record) << text;
+    EXPECT_EQ(ReadBytes(f.SaveFile()), before) << text;
+    EXPECT_EQ(Vendrisk::SaveBackups(f.DataFolder()).List().size(), backups) << text;
+  }
+  EXPECT_NE(f.Snap()["log"].back().get<std::string>().find("Import refused: the text's bytes are not a game record"), std::string::npos);
+}
+
+TEST(SaveTransferTest, CaptionsFollowTheLanguage) {
+  GameFixture f;
+  f.Run("press ButtonSettings\npress LanguageButton\npress LanguageButton\npress LanguageButton\npress LanguageButton\nframes 1");
+  ASSERT_EQ(static_cast<int>(f.Data().LanguageGame), 4);
+  f.Run("press ButtonExport\nclipboard set DV1:AAAA:00000000\npress ButtonImport");
+  json s = f.Snap();
+  EXPECT_EQ(Text(s, "TextExport"), "EXPORTIEREN");
+  EXPECT_EQ(Text(s, "TextImport"), "IMPORTIEREN");
+  EXPECT_EQ(Text(s, "TextSaveTransfer"), "Die Zwischenablage enthält keinen gültigen Spielstand.");
+  f.Run("press LanguageButton\nframes 1");
+  s = f.Snap();
+  EXPECT_EQ(Text(s, "TextImportYes"), "OUI");
+  EXPECT_EQ(Text(s, "TextSaveTransfer"), "Le presse-papiers ne contient pas de partie valide.");
+}
+
+}  // namespace
