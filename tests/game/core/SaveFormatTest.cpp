@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <functional>
@@ -105,15 +106,87 @@ TEST(SaveFormat, WritesTheStreamRecordByRecord) {
     const char* name;
     int miners;
     int32_t capacity;  // -1: as grown by Add
+    int32_t version = -1;  // -1: as counted by Add
   };
   for (const Case& c : {Case{"fresh", 0, -1}, Case{"five: array of 8, 3 nulls", 5, -1}, Case{"full array", 4, -1},
-                        Case{"one null", 7, -1}, Case{"995 nulls", 5, 1000}, Case{"thousand miners", 1000, -1}}) {
+                        Case{"one null", 7, -1}, Case{"995 nulls", 5, 1000}, Case{"thousand miners", 1000, -1},
+                        Case{"255 nulls", 5, 260}, Case{"256 nulls", 5, 261}, Case{"loaded list, version 41", 5, 8, 41},
+                        Case{"loaded empty list, version 9", 0, 0, 9}}) {
     GameData g = c.name == std::string("fresh") ? GameData() : Sample(c.miners);
-    if (c.capacity >= 0) g.Miners.Restore(g.Miners.Items(), c.capacity, g.Miners.Version());
+    if (c.capacity >= 0 || c.version >= 0) {
+      g.Miners.Restore(g.Miners.Items(), c.capacity >= 0 ? c.capacity : g.Miners.Capacity(),
+                       c.version >= 0 ? c.version : g.Miners.Version());
+    }
     EXPECT_EQ(SerializeGameData(g), HandStream(g)) << c.name;
     // The direct writer and the generic writer over the record's graph agree.
     EXPECT_EQ(Engine::Nrbf::Write(GameDataToGraph(g)), HandStream(g)) << c.name;
   }
+}
+
+/// The bytes of `stream` right after the last miner reference of the item array (the miners
+/// have ids 6, 7, ...): where the run of null elements is written.
+std::vector<uint8_t> AfterLastMinerReference(const std::vector<uint8_t>& stream, int miners) {
+  const int32_t lastId = 6 + miners - 1;
+  const uint8_t reference[] = {9, static_cast<uint8_t>(lastId), 0, 0, 0};
+  const auto at = std::search(stream.begin(), stream.end(), std::begin(reference), std::end(reference));
+  EXPECT_NE(at, stream.end());
+  return {at + 5, std::min(at + 13, stream.end())};
+}
+
+// The list's stored modification count is written, not its number of items: a loaded list
+// keeps counting from its saved value.
+TEST(SaveFormat, WritesTheListsStoredVersionNotItsCount) {
+  for (const int32_t version : {41, 0, 5}) {
+    GameData g = Sample(5);
+    g.Miners.Restore(g.Miners.Items(), 8, version);
+    g.Miners.Add(MakeMiner(5, 0.5f, 9.95f, true));
+    const std::vector<uint8_t> bytes = SerializeGameData(g);
+    // _items (a reference to the array, id 5), _size, then _version.
+    const uint8_t items[] = {9, 5, 0, 0, 0, 6, 0, 0, 0};
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(items), std::end(items));
+    ASSERT_NE(at, bytes.end());
+    int32_t written = 0;
+    std::memcpy(&written, &*(at + 9), 4);
+    EXPECT_EQ(written, version + 1) << "stored " << version << ", one miner added";
+    EXPECT_EQ(DeserializeGameData(bytes).Miners.Version(), version + 1);
+  }
+}
+
+// 255 nulls fit the one-byte run record; 256 need the four-byte one.
+TEST(SaveFormat, NullRunsOf255And256UseTheirTwoRecords) {
+  struct Case {
+    int32_t nulls;
+    std::vector<uint8_t> run;  // the run record, then the type of the record after it
+  };
+  const Case cases[] = {{1, {10, 5}},        {2, {13, 2, 5}},           {254, {13, 254, 5}},
+                        {255, {13, 255, 5}}, {256, {14, 0, 1, 0, 0, 5}}, {257, {14, 1, 1, 0, 0, 5}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nulls) + " nulls");
+    GameData g = Sample(5);
+    g.Miners.Restore(g.Miners.Items(), 5 + c.nulls, g.Miners.Version());
+    const std::vector<uint8_t> bytes = SerializeGameData(g);
+    std::vector<uint8_t> after = AfterLastMinerReference(bytes, 5);
+    after.resize(std::min(after.size(), c.run.size()));
+    EXPECT_EQ(after, c.run);
+    EXPECT_EQ(DeserializeGameData(bytes).Miners.Capacity(), 5 + c.nulls);
+  }
+}
+
+// A list grown hire by hire (capacity 4, then 8; version 1, 2, ...) writes the very bytes the
+// platform wrote for its five miners.
+TEST(SaveFormat, AListGrownHireByHireWritesThePlatformsFile) {
+  const std::vector<uint8_t> five = Fixture("five-miners.data");
+  const GameData loaded = DeserializeGameData(five);
+  GameData grown = loaded;
+  grown.Miners = Engine::List<GameData::Miner>();
+  for (std::size_t i = 0; i < loaded.Miners.size(); ++i) {
+    grown.Miners.Add(loaded.Miners[i]);
+    EXPECT_EQ(grown.Miners.Capacity(), i < 4 ? 4 : 8) << "after " << i + 1;
+  }
+  EXPECT_EQ(grown.Miners.Version(), loaded.Miners.Version());
+  EXPECT_EQ(SerializeGameData(grown), five);
+  GameData fresh;
+  EXPECT_EQ(SerializeGameData(fresh), Fixture("fresh.data")) << "a new list: no array elements, version 0";
 }
 
 TEST(SaveFormat, FixturesLoadToTheirRecordedValues) {
