@@ -170,4 +170,24 @@ TEST(LanguageTest, SwitchingLanguageChangesNoNumberOnScreen) {
   }
 }
 
+// The screen in each of the six languages, reached with the language button, shows every
+// caption exactly as the transcribed table gives it.
+TEST(LanguageTest, TheScreenShowsTheTranscribedCaptionsInEachLanguage) {
+  std::ifstream in(std::string(DV_TEST_DATA) + "/captions.json");
+  ASSERT_TRUE(in.good());
+  const nlohmann::json table = nlohmann::json::parse(in);
+  const char* names[] = {"English", "Spanish", "Portugal", "Italy", "Germany", "France"};
+  GameFixture f;
+  f.Run("frames 1\npress ButtonSettings");
+  for (int language = 0; language < 6; ++language) {
+    SCOPED_TRACE(names[language]);
+    if (language > 0) f.Run("press LanguageButton");
+    const auto shown = Shown(f);
+    for (const auto& [widget, text] : table.at(names[language]).items()) {
+      EXPECT_EQ(shown.at(widget), text.get<std::string>()) << widget;
+    }
+    EXPECT_EQ(shown.at("ImageFlagLanguage"), Flags[language]);
+  }
+}
+
 }  // namespace

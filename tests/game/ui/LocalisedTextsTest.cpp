@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "game/core/GameData.h"
 
@@ -270,6 +273,24 @@ TEST(LocalisedTexts, RatingTextHasOneLineFeedAfterABlankExceptInSpanish) {
       EXPECT_EQ(text.substr(feed - 2, 3), ". \n");
     }
     EXPECT_NE(text[feed + 1], ' ');
+  }
+}
+
+// Every cell of the caption table, compared with the texts transcribed by hand into a fixture
+// of their own: a typo in either one shows.
+TEST(LocalisedTexts, EveryCellMatchesTheTranscribedTable) {
+  std::ifstream in(std::string(DV_TEST_DATA) + "/captions.json");
+  ASSERT_TRUE(in.good());
+  const nlohmann::json table = nlohmann::json::parse(in);
+  const char* names[] = {"English", "Spanish", "Portugal", "Italy", "Germany", "France"};
+  ASSERT_EQ(table.size(), 6u);
+  for (std::size_t l = 0; l < 6; ++l) {
+    SCOPED_TRACE(names[l]);
+    const nlohmann::json& texts = table.at(names[l]);
+    ASSERT_EQ(texts.size(), CaptionCount);
+    for (const auto& [widget, text] : texts.items()) {
+      EXPECT_EQ(Caption(AllLanguages[l], widget), text.get<std::string>()) << widget;
+    }
   }
 }
 
