@@ -32,7 +32,8 @@ constexpr const char* Usage =
     "  --data-dir DIR        where the save file lives (default: $XDG_DATA_HOME/deepveins)\n"
     "  --fps N               headless frames per second (default 60)\n"
     "  --seed N              random seed (default 1)\n"
-    "  --platform desktop|mobile   input kind (default desktop)\n"
+    "  --platform desktop|mobile|auto   input kind (default desktop; auto, in a window: a touch\n"
+    "                        takes the mobile path, a mouse click the desktop path)\n"
     "  --culture NAME        number format culture, e.g. en-US or es-ES (default: from LC_ALL, LC_NUMERIC, LANG)\n"
     "  --settings FILE       settings file (default: the installed deepveins.settings.json)\n"
     "  --help, --version\n";
@@ -42,6 +43,7 @@ struct Options {
   bool headless = false;
   std::string script;
   double fps = 60;
+  bool pressChoosesPath = false;  // --platform auto
 };
 
 bool Parse(int argc, char** argv, Options& o, int& exitCode) {
@@ -74,8 +76,9 @@ bool Parse(int argc, char** argv, Options& o, int& exitCode) {
       o.app.seed = std::stoull(value("--seed"));
     } else if (a == "--platform") {
       const std::string p = value("--platform");
-      if (p != "desktop" && p != "mobile") throw std::invalid_argument("--platform takes desktop or mobile");
+      if (p != "desktop" && p != "mobile" && p != "auto") throw std::invalid_argument("--platform takes desktop, mobile or auto");
       o.app.mobile = p == "mobile";
+      o.pressChoosesPath = p == "auto";
     } else if (a == "--culture") {
       o.app.culture = value("--culture");
     } else {
@@ -120,7 +123,9 @@ int RunHeadless(const Options& o) {
 
 int RunWindow(const Options& o) {
   std::string error;
-  auto window = Engine::Window::Open({}, error);
+  Engine::WindowSettings windowSettings;
+  windowSettings.pressChoosesPath = o.pressChoosesPath;
+  auto window = Engine::Window::Open(windowSettings, error);
   if (!window) {
     std::fprintf(stderr, "deepveins: no display available (%s); try --headless\n", error.c_str());
     return 3;
@@ -172,6 +177,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!options.headless && !options.script.empty()) options.headless = true;
+  if (options.headless && options.pressChoosesPath) {
+    std::fprintf(stderr, "deepveins: --platform auto needs a window; a script chooses desktop or mobile\n%s", Usage);
+    return 2;
+  }
   try {
     return options.headless ? RunHeadless(options) : RunWindow(options);
   } catch (const std::exception& e) {

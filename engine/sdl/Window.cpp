@@ -109,6 +109,7 @@ bool Window::Pump(Input& input, std::vector<Vec2>& uiClicks, std::vector<KeyPres
         input.mousePosition = p;
         // A press on the letterbox bars is outside the screen.
         if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) break;
+        if (settings.pressChoosesPath && event.button.which != SDL_TOUCH_MOUSEID) input.mobilePlatform = false;
         input.mouseButtonDown = true;
         uiClicks.push_back(p);
         break;
@@ -121,6 +122,7 @@ bool Window::Pump(Input& input, std::vector<Vec2>& uiClicks, std::vector<KeyPres
         const int id = static_cast<int>(event.tfinger.fingerId);
         auto it = std::find_if(input.touches.begin(), input.touches.end(), [id](const Touch& t) { return t.fingerId == id; });
         if (event.type == SDL_FINGERDOWN) {
+          if (settings.pressChoosesPath) input.mobilePlatform = true;
           if (it == input.touches.end()) {
             input.touches.push_back({id, TouchPhase::Began, p});
           } else {

@@ -18,6 +18,10 @@ struct WindowSettings {
   int logicalWidth = 720;    ///< the screen the game draws on, pixels
   int logicalHeight = 1280;
   bool vsync = true;
+  /// Each press chooses the input path: a finger the touch (mobile) path, a real mouse button
+  /// the mouse (desktop) path; for devices with both (a phone's browser, a touch laptop).
+  /// Off: the path stays as the game started.
+  bool pressChoosesPath = false;
 };
 
 /// A resizable desktop window whose renderer shows the logical screen letterboxed and scaled
@@ -37,7 +41,8 @@ class Window {
   /// Reads the pending events into the frame's input: a left button press sets
   /// mouseButtonDown and mousePosition and adds a UI click; fingers become touches (Began,
   /// Moved, Ended). Points are logical-screen pixels from the bottom-left corner; presses on
-  /// the letterbox bars are dropped. Adds to the input without clearing it (the scene's
+  /// the letterbox bars are dropped. With pressChoosesPath a press also sets
+  /// input.mobilePlatform (the mouse that SDL makes of a finger chooses nothing). Adds to the input without clearing it (the scene's
   /// frame ends it with Input::NextFrame); the caller queues uiClicks on the scene. Keys the
   /// game binds go to keys (first presses only, never key repeats) when it is given.
   /// False when the player closes the window.

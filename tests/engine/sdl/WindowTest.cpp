@@ -18,9 +18,10 @@ struct WindowTest : ::testing::Test {
   }
   ~WindowTest() override { SDL_SetHint(SDL_HINT_VIDEODRIVER, ""); }
 
-  void PushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+  void PushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
     SDL_Event e{};
     e.type = type;
+    e.button.which = which;
     e.button.button = button;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.x = x;
@@ -82,6 +83,39 @@ TEST_F(WindowTest, PressOnTheLetterboxBarsIsNoClick) {
   ASSERT_EQ(clicks.size(), 1u);
   EXPECT_NEAR(clicks[0].x, 360, 1);
   EXPECT_NEAR(clicks[0].y, 960, 1);
+}
+
+TEST_F(WindowTest, EachPressChoosesTheInputPathWhenAsked) {
+  WindowSettings settings;
+  settings.pressChoosesPath = true;
+  window.reset();
+  window = Window::Open(settings, error);
+  ASSERT_TRUE(window) << error;
+  PushFinger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+  window->Pump(input, clicks);
+  EXPECT_TRUE(input.mobilePlatform) << "a finger takes the touch path";
+  input.NextFrame();
+  PushFinger(SDL_FINGERUP, 3, 0.5f, 0.5f);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 225, 200, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+  window->Pump(input, clicks);
+  EXPECT_TRUE(input.mobilePlatform) << "the mouse SDL makes of a finger chooses nothing";
+  input.NextFrame();
+  PushMouse(SDL_MOUSEBUTTONDOWN, 225, 200);
+  window->Pump(input, clicks);
+  EXPECT_FALSE(input.mobilePlatform) << "a mouse click takes the mouse path";
+  EXPECT_TRUE(input.GetMouseButtonDown(0));
+}
+
+TEST_F(WindowTest, WithoutTheChoiceThePathStaysAsStarted) {
+  ASSERT_TRUE(window) << error;
+  PushFinger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+  window->Pump(input, clicks);
+  EXPECT_FALSE(input.mobilePlatform);
+  input.mobilePlatform = true;
+  input.NextFrame();
+  PushMouse(SDL_MOUSEBUTTONDOWN, 225, 200);
+  window->Pump(input, clicks);
+  EXPECT_TRUE(input.mobilePlatform);
 }
 
 TEST_F(WindowTest, FingersBecomeTouchesThroughTheirPhases) {
