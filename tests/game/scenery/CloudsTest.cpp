@@ -35,8 +35,8 @@ struct Wave {
 
 /// Runs the real scene for `frames` frames and returns each wave: which spawn point each of its
 /// new clouds came from (matched by height, which drifting leaves alone).
-std::vector<Wave> Waves(uint64_t seed, int frames) {
-  GameFixture f({.seed = seed});
+std::vector<Wave> Waves(uint64_t seed, int frames, float fps = 60) {
+  GameFixture f({.fps = fps, .seed = seed});
   const std::vector<Engine::GameObject*> points = f.AppRef().Scene().FindGameObjectsWithTag("CloudPoint");
   EXPECT_EQ(points.size(), 3u);
   std::set<uint64_t> seen;
@@ -84,6 +84,35 @@ TEST(CloudsTest, EveryWaveUsesAllThreePointsInASeededRandomOrder) {
   };
   EXPECT_EQ(pointsOf(Waves(1, 3001)), pointsOf(first)) << "the same seed repeats the same waves";
   EXPECT_NE(pointsOf(Waves(2, 3001)), pointsOf(first)) << "another seed, other waves";
+}
+
+// Waves come 5 s of frame time apart and clouds drift one unit per second, whatever the frame rate.
+TEST(CloudsTest, WavesAndDriftFollowTheFrameTimeAt30And50FramesPerSecond) {
+  for (const float fps : {30.0f, 50.0f}) {
+    SCOPED_TRACE("fps " + std::to_string(fps));
+    const int perWave = static_cast<int>(5 * fps);
+    const std::vector<Wave> waves = Waves(1, 4 * perWave + 5, fps);
+    ASSERT_EQ(waves.size(), 5u);
+    EXPECT_EQ(waves[0].frame, 1u);
+    for (std::size_t i = 1; i < waves.size(); ++i) {
+      EXPECT_NEAR(static_cast<double>(waves[i].frame - waves[i - 1].frame), perWave, 1.0) << "wave " << i;
+    }
+
+    GameFixture f({.fps = fps});
+    f.Run("frames 1");
+    ASSERT_FALSE(Clouds(f).empty());
+    Engine::GameObject* cloud = Clouds(f)[0];
+    const uint64_t id = cloud->Id();
+    const Engine::Vec3 start = cloud->Position();
+    f.Run("frames " + std::to_string(static_cast<int>(fps)));
+    cloud = nullptr;
+    for (Engine::GameObject* c : Clouds(f)) {
+      if (c->Id() == id) cloud = c;
+    }
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_NEAR(cloud->Position().x - start.x, -1.0f, 1e-3f) << "one unit in one second";
+    EXPECT_EQ(cloud->Position().y, start.y);
+  }
 }
 
 TEST(CloudsTest, FrameLongerThanFiveSecondsReleasesOneWave) {
