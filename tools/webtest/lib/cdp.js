@@ -27,7 +27,7 @@ class Browser {
       'about:blank',
     ];
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-    const proc = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    const proc = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });  // its own process group
     let log = '';
     const endpoint = await withTimeout(new Promise((resolve, reject) => {
       proc.stderr.on('data', (chunk) => {
@@ -102,13 +102,16 @@ class Browser {
     try {
       await withTimeout(this.exited, timeout, 'chromium exit');
     } catch (_) {
-      this.proc.kill('SIGKILL');
-      await this.exited;
+      await this.kill();
     }
   }
 
+  /// Ends the browser at once (after a failure); resolves when it has gone.
   kill() {
-    if (this.proc.exitCode === null && this.proc.signalCode === null) this.proc.kill('SIGKILL');
+    if (this.proc.exitCode === null && this.proc.signalCode === null) {
+      try { process.kill(-this.proc.pid, 'SIGKILL'); } catch (_) { this.proc.kill('SIGKILL'); }
+    }
+    return withTimeout(this.exited, 10000, 'chromium exit').catch(() => {});
   }
 }
 

@@ -1,0 +1,450 @@
+'use strict';
+// The browser build in headless Chromium: the main screen as drawn, touches and clicks on the
+// vein wall, progress across a browser restart, the script runner against the native one, a
+// damaged save. Serves build/web with `scripts/web serve` on a free port; each test has its own
+// Chromium profile. Ends with "N passed, N failed".
+//   node tools/webtest/run.js [name ...]     (names: main-screen touch mouse reload script damaged)
+const fs = require('fs');
+const os = require('os');
+const net = require('net');
+const path = require('path');
+const http = require('http');
+const { spawn, execFileSync } = require('child_process');
+const { Browser, withTimeout, sleep } = require('./lib/cdp');
+const png = require('./lib/png');
+
+const root = path.resolve(__dirname, '../..');
+const webDir = process.env.DV_WEB_OUT || path.join(root, 'build/web');
+const nativeDir = process.env.DV_NATIVE_DIR || path.join(root, 'build/ci');
+const native = path.join(nativeDir, 'deepveins');
+const saveTool = path.join(nativeDir, 'deepveins-save');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dv-webtest-'));
+const artefacts = path.join(root, 'build/webtest');  // screenshots of the last run, to look at
+const W = 720, H = 1280;  // the game's screen
+
+// ---- the local server ----------------------------------------------------------------------
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.once('error', reject);
+    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+  });
+}
+
+function get(url) {
+  return new Promise((resolve, reject) => {
+    const req = http.get(url, (res) => { res.resume(); res.on('end', () => resolve(res.statusCode)); });
+    req.on('error', reject);
+    req.setTimeout(2000, () => req.destroy(new Error('no answer')));
+  });
+}
+
+async function startServer() {
+  if (process.env.DV_WEB_ORIGIN) return { origin: process.env.DV_WEB_ORIGIN, stop() {} };  // a server already running
+  const port = await freePort();
+  const proc = spawn(path.join(root, 'scripts/web'), ['serve', String(port)],
+    { cwd: root, detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
+  let log = '';
+  proc.stderr.on('data', (c) => { log += c; });
+  const end = Date.now() + 300000;  // it builds what changed first
+  for (;;) {
+    if (proc.exitCode !== null) throw new Error(`scripts/web serve exited (${proc.exitCode}): ${log.slice(-3000)}`);
+    try { if ((await get(`http://127.0.0.1:${port}/index.html`)) === 200) break; } catch (_) { /* not yet */ }
+    if (Date.now() > end) throw new Error(`scripts/web serve gave no index.html within 300 s: ${log.slice(-3000)}`);
+    await sleep(200);
+  }
+  return {
+    origin: `http://127.0.0.1:${port}`,
+    stop() { try { process.kill(-proc.pid, 'SIGTERM'); } catch (_) { /* gone */ } },
+  };
+}
+
+// ---- the game in a page ----------------------------------------------------------------------
+
+const phone = { width: 360, height: 640, scale: 2, mobile: true };  // 720 x 1280 device pixels
+const desktop = { width: 1280, height: 800, scale: 1, mobile: false };
+
+const browsers = new Set();
+async function launch(profile) {
+  const b = await Browser.launch(profile);
+  browsers.add(b);
+  return b;
+}
+async function closeBrowser(b) {
+  await b.close();
+  browsers.delete(b);
+}
+
+/// Where the game's screen is in the page, in CSS pixels (and the pixel ratio): the 720 x 1280
+/// screen letterboxed in the middle of the canvas.
+async function screenRect(page) {
+  const c = await page.eval(`(() => { const c = document.querySelector('canvas'); if (!c) return null;
+    const r = c.getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height, dpr: devicePixelRatio }; })()`);
+  if (!c) return null;
+  const scale = Math.min(c.w / W, c.h / H);
+  return { x: c.x + (c.w - W * scale) / 2, y: c.y + (c.h - H * scale) / 2, w: W * scale, h: H * scale, dpr: c.dpr };
+}
+
+/// CSS pixel of a game screen point (top-left origin, 720 x 1280).
+function cssPoint(rect, gx, gy) { return [rect.x + (gx * rect.w) / W, rect.y + (gy * rect.h) / H]; }
+
+/// The page's screenshot resampled to the game's 720 x 1280 screen (`keep`: also written to
+/// build/webtest/ under that name).
+async function gameShot(page, rect, keep) {
+  const bytes = await page.screenshot();
+  if (keep) {
+    fs.mkdirSync(artefacts, { recursive: true });
+    fs.writeFileSync(path.join(artefacts, keep), bytes);
+  }
+  const img = png.decode(bytes);
+  const out = { width: W, height: H, pixels: Buffer.alloc(W * H * 4) };
+  for (let y = 0; y < H; y++) {
+    for (let x = 0; x < W; x++) {
+      const sx = Math.min(img.width - 1, Math.floor((rect.x + ((x + 0.5) * rect.w) / W) * rect.dpr));
+      const sy = Math.min(img.height - 1, Math.floor((rect.y + ((y + 0.5) * rect.h) / H) * rect.dpr));
+      img.pixels.copy(out.pixels, (y * W + x) * 4, (sy * img.width + sx) * 4, (sy * img.width + sx) * 4 + 4);
+    }
+  }
+  return out;
+}
+
+const near = (a, b, tol) => a.every((v, i) => Math.abs(v - b[i]) <= tol);
+const SKY = [48, 86, 150];  // the sky's mean colour on the native screen
+const ROWS_BROWN = [96, 64, 44];
+
+/// Loads the game and waits until it has drawn the main screen (sky at the top, the rows'
+/// brown below); returns the screen rectangle and how long the first frame took.
+async function openGame(page, url, timeout = 30000) {
+  const started = Date.now();
+  await page.navigate(url, timeout);
+  const end = started + timeout;
+  for (;;) {
+    const rect = await screenRect(page).catch(() => null);
+    if (rect && rect.w > 0) {
+      const shot = await gameShot(page, rect);
+      const sky = png.mean(shot, 150, 240, 400, 80);
+      const rows = png.mean(shot, 20, 1200, 200, 70);
+      if (near(sky, SKY, 30) && near(rows, ROWS_BROWN, 40)) return { rect, shot, ms: Date.now() - started };
+    }
+    if (Date.now() > end) {
+      throw new Error(`the main screen did not appear within ${timeout} ms; console:\n${page.console.slice(-15).join('\n')}`);
+    }
+    await sleep(150);
+  }
+}
+
+// ---- the data folder in IndexedDB ------------------------------------------------------------
+
+/// Files of every IndexedDB file store of the origin: { path: { db, mode, bytes (base64) } }.
+const READ_FILES = `(async () => {
+  const req = (r) => new Promise((ok, fail) => { r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error); });
+  const out = {};
+  for (const { name } of await indexedDB.databases()) {
+    const db = await req(indexedDB.open(name));
+    if (db.objectStoreNames.contains('FILE_DATA')) {
+      const store = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
+      const keys = await req(store.getAllKeys());
+      const values = await req(store.getAll());
+      keys.forEach((k, i) => {
+        const v = values[i];
+        if (!v || !v.contents) return;
+        let s = '';
+        const b = new Uint8Array(v.contents);
+        for (let j = 0; j < b.length; j += 8192) s += String.fromCharCode.apply(null, b.subarray(j, j + 8192));
+        out[k] = { db: name, mode: v.mode, bytes: btoa(s) };
+      });
+    }
+    db.close();
+  }
+  return out;
+})()`;
+
+async function storedFiles(page) {
+  const files = await page.eval(READ_FILES);
+  for (const f of Object.values(files)) f.bytes = Buffer.from(f.bytes, 'base64');
+  return files;
+}
+
+/// The stored save decoded by the native save tool, or null while there is none.
+async function storedSave(page) {
+  const files = await storedFiles(page);
+  const key = Object.keys(files).find((k) => k.endsWith('/DataGame.data'));
+  if (!key) return null;
+  const file = path.join(work, `save-${process.pid}-${Date.now()}.data`);
+  fs.writeFileSync(file, files[key].bytes);
+  try {
+    return JSON.parse(execFileSync(saveTool, ['dump', file], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }));
+  } catch (_) {
+    return { unreadable: true };
+  } finally {
+    fs.rmSync(file, { force: true });
+  }
+}
+
+/// Waits until the stored save satisfies `test`; returns it.
+async function waitForSave(page, test, timeout, what) {
+  const end = Date.now() + timeout;
+  let last = null;
+  for (;;) {
+    last = await storedSave(page).catch(() => null);
+    if (last && !last.unreadable && test(last)) return last;
+    if (Date.now() > end) {
+      const seen = last ? `GoldGems ${last.GoldGems}, TouchNumber ${last.TouchNumber}` : 'no save';
+      throw new Error(`timed out after ${timeout} ms waiting for ${what} (stored: ${seen})`);
+    }
+    await sleep(200);
+  }
+}
+
+// ---- checks ----------------------------------------------------------------------------------
+
+function check(condition, message) { if (!condition) throw new Error(message); }
+
+/// The native headless screen of a fresh game after `frames` frames.
+function nativeScreen(name, args, script) {
+  const dir = fs.mkdtempSync(path.join(work, `${name}-`));
+  const file = path.join(dir, 'screen.png');
+  execFileSync(native, ['--headless', '--data-dir', path.join(dir, 'data'), ...args, '--script', '-'],
+    { input: `${script}\nscreenshot ${file}\n`, stdio: ['pipe', 'ignore', 'pipe'], timeout: 60000 });
+  return png.decode(fs.readFileSync(file));
+}
+
+/// Cells of `size` pixels in the rectangle whose mean colours differ by more than `tol`.
+function differingCells(a, b, x0, y0, w, h, size, tol) {
+  const bad = [];
+  let cells = 0;
+  for (let y = y0; y + size <= y0 + h; y += size) {
+    for (let x = x0; x + size <= x0 + w; x += size) {
+      cells++;
+      const ca = png.mean(a, x, y, size, size), cb = png.mean(b, x, y, size, size);
+      if (!near(ca, cb, tol)) bad.push(`(${x},${y}) ${ca.map(Math.round)} vs ${cb.map(Math.round)}`);
+    }
+  }
+  return { bad, cells };
+}
+
+/// Gold-gem yellow: the rising label's gem (the mountains and the sky have none).
+const yellow = (r, g, b) => r > 200 && g > 140 && b < 100 && r - b > 120;
+const LABEL_AREA = [150, 250, 330, 490];  // right of the wall, above the grass
+
+/// Counts gem-yellow pixels in the label area over a few screenshots after a tap.
+async function labelPixels(page, rect, ms = 700) {
+  let most = 0;
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    most = Math.max(most, png.count(await gameShot(page, rect), ...LABEL_AREA, yellow));
+  }
+  return most;
+}
+
+// ---- the tests ---------------------------------------------------------------------------------
+
+const tests = {};
+
+tests['main-screen'] = async (server) => {
+  const b = await launch(path.join(work, 'profile-main'));
+  const page = await b.newPage();
+  await page.emulate(phone);
+  const { rect, ms } = await openGame(page, `${server.origin}/index.html`);
+  const shot = await gameShot(page, rect, 'main-screen.png');
+  const ref = nativeScreen('main', ['--seed', '1', '--platform', 'mobile', '--culture', 'en-US'], 'frames 30');
+  // The sky above the mountains (clouds drift through it: the median cell decides).
+  const skyCells = [];
+  for (let x = 150; x < 600; x += 30) skyCells.push(png.mean(shot, x, 240, 30, 80));
+  skyCells.sort((p, q) => p[2] - q[2]);
+  const sky = skyCells[skyCells.length >> 1];
+  check(near(sky, png.mean(ref, 150, 240, 30, 80), 12), `sky ${sky.map(Math.round)} vs native ${png.mean(ref, 150, 240, 30, 80).map(Math.round)}`);
+  // The vein wall at the left and the five rows at the bottom, cell by cell.
+  for (const [what, x, y, w, h, allowed] of [['vein wall', 0, 380, 140, 360, 0.08], ['five rows', 0, 820, 720, 460, 0.04], ['top bar', 0, 0, 720, 100, 0.06]]) {
+    const { bad, cells } = differingCells(shot, ref, x, y, w, h, 20, 28);
+    check(bad.length <= cells * allowed, `${what}: ${bad.length} of ${cells} cells differ from the native screen: ${bad.slice(0, 5).join('; ')}`);
+  }
+  // and each row's buy button is where the native screen has it
+  for (let row = 0; row < 5; row++) {
+    const y = 845 + row * 90;
+    check(near(png.mean(shot, 570, y, 120, 50), png.mean(ref, 570, y, 120, 50), 20), `row ${row + 1}: buy button differs`);
+  }
+  await closeBrowser(b);
+  return `first frame ${ms} ms after navigation`;
+};
+
+/// Taps the wall `times` times with `fingers` fingers (phone) or clicks it (desktop), and checks
+/// the save and the rising label.
+async function earnGold(server, name, viewport, times, fingers) {
+  const b = await launch(path.join(work, `profile-${name}`));
+  const page = await b.newPage();
+  await page.emulate(viewport);
+  const { rect } = await openGame(page, `${server.origin}/index.html`);
+  check(png.count(await gameShot(page, rect, `${name}-before.png`), ...LABEL_AREA, yellow) < 10, 'label area is not clear before the tap');
+  const wall = [[60, 560], [90, 470], [40, 650]];
+  let label = 0;
+  for (let i = 0; i < times; i++) {
+    if (viewport.mobile) await page.touch(wall.slice(0, fingers).map(([x, y]) => cssPoint(rect, x, y)));
+    else await page.click(...cssPoint(rect, ...wall[i % wall.length]));
+    if (i === 0) label = await labelPixels(page, rect);
+    await sleep(150);
+  }
+  const gold = times * fingers;
+  const save = await waitForSave(page, (s) => s.TouchNumber >= gold, 10000, `${gold} taps in the save`);
+  check(save.TouchNumber === gold && save.GoldGems === gold, `expected ${gold} taps and gold, the save has ${save.TouchNumber} taps and ${save.GoldGems} gold`);
+  check(label >= 40, `no rising label after the first tap (${label} gem pixels)`);
+  await closeBrowser(b);
+  return `${gold} gold from ${times} ${viewport.mobile ? `${fingers}-finger touches` : 'clicks'}, label ${label} px`;
+}
+
+tests.touch = (server) => earnGold(server, 'touch', phone, 3, 2);
+tests.mouse = (server) => earnGold(server, 'mouse', desktop, 4, 1);
+
+tests.reload = async (server) => {
+  const profile = path.join(work, 'profile-reload');
+  let b = await launch(profile);
+  let page = await b.newPage();
+  await page.emulate(phone);
+  let { rect } = await openGame(page, `${server.origin}/index.html`);
+  for (let i = 0; i < 3; i++) { await page.touch([cssPoint(rect, 60, 560)]); await sleep(150); }
+  await waitForSave(page, (s) => s.GoldGems === 3, 10000, 'three taps in the save');
+  await closeBrowser(b);  // as a person closes it: IndexedDB is written out
+
+  b = await launch(profile);
+  page = await b.newPage();
+  await page.emulate(phone);
+  ({ rect } = await openGame(page, `${server.origin}/index.html`));
+  await page.touch([cssPoint(rect, 60, 560)]);
+  // A game that had not loaded the save would store 1 now.
+  const save = await waitForSave(page, (s) => s.TouchNumber >= 4 || s.GoldGems === 1, 10000, 'the fourth tap in the save');
+  check(save.GoldGems === 4 && save.TouchNumber === 4, `after the restart the save has ${save.GoldGems} gold (expected 4)`);
+  await closeBrowser(b);
+  return 'gold 3 kept across a browser restart, 4 after one more tap';
+};
+
+tests.script = async (server) => {
+  const scenario = path.join(__dirname, 'shared.script');
+  const served = path.join(webDir, 'webtest');
+  fs.mkdirSync(served, { recursive: true });
+  fs.copyFileSync(scenario, path.join(served, 'shared.script'));
+  fs.writeFileSync(path.join(served, 'bad.script'), 'frames 2\nfly Veins\n');
+  try {
+    const dir = fs.mkdtempSync(path.join(work, 'script-'));
+    const args = ['--seed', '7', '--fps', '30', '--platform', 'mobile', '--culture', 'en-US'];
+    execFileSync(native, ['--headless', '--data-dir', path.join(dir, 'data'), ...args, '--script', scenario],
+      { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'], timeout: 120000 });
+    const b = await launch(path.join(work, 'profile-script'));
+    const page = await b.newPage();
+    await page.emulate(phone);
+    await page.navigate(`${server.origin}/index.html?script=webtest/shared.script&fps=30&seed=7&platform=mobile&culture=en-US`);
+    const title = await page.waitFor(`document.title === 'done' || document.title.startsWith('failed') ? document.title : ''`, 120000, 'the script to end');
+    check(title === 'done', `page title "${title}"`);
+    const differences = [];
+    for (const name of ['mid', 'end']) {
+      const text = await page.eval(`document.getElementById('dump-${name}')?.textContent ?? null`);
+      check(text, `no <pre id="dump-${name}">`);
+      const web = JSON.parse(text).GameData;
+      const mine = JSON.parse(fs.readFileSync(path.join(dir, name), 'utf8')).GameData;
+      differences.push(...diff(mine, web, `${name}.GameData`));
+    }
+    check(differences.length === 0, `page and native runner differ:\n  ${differences.slice(0, 10).join('\n  ')}`);
+    // A bad line ends the run with its number, as the native runner reports it.
+    await page.navigate(`${server.origin}/index.html?script=webtest/bad.script`);
+    const bad = await page.waitFor(`document.title === 'done' || document.title.startsWith('failed') ? document.title : ''`, 60000, 'the bad script to end');
+    check(/^failed: .*line 2/.test(bad), `bad script: page title "${bad}"`);
+    await closeBrowser(b);
+    return 'GameData equal at two dumps (30 fps, seed 7); a bad line gives "failed"';
+  } finally {
+    fs.rmSync(served, { recursive: true, force: true });
+  }
+};
+
+/// Paths at which two JSON values differ.
+function diff(a, b, at) {
+  if (typeof a !== typeof b || Array.isArray(a) !== Array.isArray(b) || (a === null) !== (b === null)) return [`${at}: ${JSON.stringify(a)} vs ${JSON.stringify(b)}`];
+  if (a === null || typeof a !== 'object') return Object.is(a, b) ? [] : [`${at}: ${JSON.stringify(a)} vs ${JSON.stringify(b)}`];
+  const out = [];
+  for (const k of new Set([...Object.keys(a), ...Object.keys(b)])) out.push(...diff(a[k], b[k], `${at}.${k}`));
+  return out;
+}
+
+tests.damaged = async (server) => {
+  const profile = path.join(work, 'profile-damaged');
+  let b = await launch(profile);
+  let page = await b.newPage();
+  await page.emulate(phone);
+  let { rect } = await openGame(page, `${server.origin}/index.html`);
+  for (let i = 0; i < 2; i++) { await page.touch([cssPoint(rect, 60, 560)]); await sleep(150); }
+  await waitForSave(page, (s) => s.GoldGems === 2, 10000, 'two taps in the save');
+  // The save is cut short while no game runs (on a page of the same origin without the game).
+  await page.navigate(`${server.origin}/webtest-no-such-page`);
+  const files = await storedFiles(page);
+  const key = Object.keys(files).find((k) => k.endsWith('/DataGame.data'));
+  const damaged = files[key].bytes.subarray(0, 40);
+  await page.eval(`(async () => {
+    const req = (r) => new Promise((ok, fail) => { r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error); });
+    const db = await req(indexedDB.open(${JSON.stringify(files[key].db)}));
+    const tx = db.transaction('FILE_DATA', 'readwrite');
+    tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: ${files[key].mode},
+      contents: Uint8Array.from(atob(${JSON.stringify(damaged.toString('base64'))}), (c) => c.charCodeAt(0)) }, ${JSON.stringify(key)});
+    await new Promise((ok, fail) => { tx.oncomplete = ok; tx.onerror = () => fail(tx.error); });
+    db.close();
+    return true;
+  })()`);
+  await closeBrowser(b);
+
+  b = await launch(profile);
+  page = await b.newPage();
+  await page.emulate(phone);
+  ({ rect } = await openGame(page, `${server.origin}/index.html`));
+  await page.touch([cssPoint(rect, 60, 560)]);
+  const save = await waitForSave(page, (s) => s.TouchNumber >= 1, 10000, 'a tap in the fresh save');
+  check(save.GoldGems === 1 && save.TouchNumber === 1, `expected a fresh game with one tap, the save has ${save.GoldGems} gold, ${save.TouchNumber} taps`);
+  const after = await storedFiles(page);
+  const aside = Object.keys(after).filter((k) => /\/DataGame\.data\.damaged-[^/]+$/.test(k));
+  check(aside.length === 1, `damaged copies kept: ${aside.length} (${Object.keys(after).join(', ')})`);
+  check(after[aside[0]].bytes.equals(damaged), 'the copy kept aside is not the damaged save');
+  await closeBrowser(b);
+  return `fresh game started, damaged save kept as ${path.basename(aside[0])}`;
+};
+
+// ---- the run ------------------------------------------------------------------------------------
+
+async function main() {
+  const chosen = process.argv.slice(2).length ? process.argv.slice(2) : Object.keys(tests);
+  for (const name of chosen) if (!tests[name]) throw new Error(`no test named ${name}`);
+  for (const f of [path.join(webDir, 'index.html'), native, saveTool]) {
+    if (!fs.existsSync(f)) throw new Error(`${f} is missing (build it first)`);
+  }
+  server = await startServer();
+  let passed = 0, failed = 0;
+  try {
+    for (const name of chosen) {
+      const started = Date.now();
+      try {
+        const note = await withTimeout(tests[name](server), 240000, `test ${name}`);
+        passed++;
+        console.log(`PASS ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)${note ? `: ${note}` : ''}`);
+      } catch (e) {
+        failed++;
+        console.log(`FAIL ${name} (${((Date.now() - started) / 1000).toFixed(1)} s): ${e.message}`);
+      } finally {
+        for (const b of browsers) { await b.kill(); browsers.delete(b); }
+      }
+    }
+  } finally {
+    server.stop();
+    fs.rmSync(work, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  return failed === 0 ? 0 : 1;
+}
+
+let server = null;
+async function stopAll() {
+  for (const b of browsers) await b.kill();
+  if (server) server.stop();
+}
+for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => stopAll().then(() => process.exit(130)));
+main().then((code) => process.exit(code), async (e) => {
+  await stopAll();
+  console.log(`webtest: ${e.message}`);
+  console.log('0 passed, 1 failed');
+  process.exit(1);
+});
