@@ -314,8 +314,13 @@ tests.reload = async (server) => {
   // A game that had not loaded the save would store 1 now.
   const save = await waitForSave(page, (s) => s.TouchNumber >= 4 || s.GoldGems === 1, 10000, 'the fourth tap in the save');
   check(save.GoldGems === 4 && save.TouchNumber === 4, `after the restart the save has ${save.GoldGems} gold (expected 4)`);
+  // and a reload of the tab, the browser still running
+  ({ rect } = await openGame(page, `${server.origin}/index.html`));
+  await page.touch([cssPoint(rect, 60, 560)]);
+  const reloaded = await waitForSave(page, (s) => s.TouchNumber >= 5 || s.GoldGems === 1, 10000, 'the fifth tap in the save');
+  check(reloaded.GoldGems === 5, `after the reload the save has ${reloaded.GoldGems} gold (expected 5)`);
   await closeBrowser(b);
-  return 'gold 3 kept across a browser restart, 4 after one more tap';
+  return 'gold 3 kept across a browser restart, 4 after one more tap, 5 after a reload and a tap';
 };
 
 tests.script = async (server) => {
