@@ -224,6 +224,20 @@ function differingCells(a, b, x0, y0, w, h, size, tol) {
   return { bad, cells };
 }
 
+/// The box [left, top, right, bottom] of the light pixels in the rectangle.
+function inkBox(img, x0, y0, w, h) {
+  const box = [Infinity, Infinity, -1, -1];
+  for (let y = y0; y < y0 + h; y++) {
+    for (let x = x0; x < x0 + w; x++) {
+      const i = (y * img.width + x) * 4;
+      if (0.3 * img.pixels[i] + 0.59 * img.pixels[i + 1] + 0.11 * img.pixels[i + 2] > 150) {
+        box[0] = Math.min(box[0], x); box[1] = Math.min(box[1], y); box[2] = Math.max(box[2], x); box[3] = Math.max(box[3], y);
+      }
+    }
+  }
+  return box;
+}
+
 /// Gold-gem yellow: the rising label's gem (the mountains and the sky have none).
 const yellow = (r, g, b) => r > 200 && g > 140 && b < 100 && r - b > 120;
 const LABEL_AREA = [150, 250, 330, 490];  // right of the wall, above the grass
@@ -259,6 +273,17 @@ tests['main-screen'] = async (server) => {
   for (const [what, x, y, w, h, allowed] of [['vein wall', 0, 380, 140, 360, 0.08], ['five rows', 0, 820, 720, 460, 0.04], ['top bar', 0, 0, 720, 100, 0.06]]) {
     const { bad, cells } = differingCells(shot, ref, x, y, w, h, 20, 28);
     check(bad.length <= cells * allowed, `${what}: ${bad.length} of ${cells} cells differ from the native screen: ${bad.slice(0, 5).join('; ')}`);
+  }
+  // The texts: the ink of each (light on the dark panels) covers the same box as on the native
+  // screen, to a pixel or two of rasterising; another font or size moves an edge much further.
+  const texts = [['gold', 60, 20, 300, 65], ['percentage', 120, 130, 250, 75]];
+  for (let row = 0; row < 5; row++) {
+    const y = 830 + row * 90;
+    texts.push([`row ${row + 1} title`, 20, y + 10, 400, 35], [`row ${row + 1} level`, 50, y + 45, 200, 35], [`row ${row + 1} price`, 280, y + 45, 250, 35]);
+  }
+  for (const [what, ...box] of texts) {
+    const mine = inkBox(shot, ...box), theirs = inkBox(ref, ...box);
+    check(mine.every((v, i) => Math.abs(v - theirs[i]) <= 3), `${what}: text covers ${mine} here, ${theirs} on the native screen`);
   }
   // and each row's buy button is where the native screen has it
   for (let row = 0; row < 5; row++) {
