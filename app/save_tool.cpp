@@ -146,7 +146,10 @@ int ListBackups(const std::string& dir) {
   return 0;
 }
 
-int Restore(const std::string& dir, const std::string& id) {
+int Restore(const std::string& dir, const std::string& idOrName) {
+  // The id as listed, or the backup's file name.
+  const bool fileName = idOrName.size() > 5 && idOrName.compare(idOrName.size() - 5, 5, ".data") == 0;
+  const std::string id = fileName ? idOrName.substr(0, idOrName.size() - 5) : idOrName;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw Refused(dir + ": not a data folder");
   Vendrisk::SaveBackups backups(dir, Logged);

@@ -174,7 +174,7 @@ TEST_F(SaveToolTest, RestoreMakesABackupTheSaveAndKeepsTheOneItReplaces) {
   }
   EXPECT_EQ(Tool("restore " + Q(temp.Path() / "nowhere") + " " + good).status, 1);
 
-  const Result r = Tool("restore " + Q(data) + " " + good);
+  const Result r = Tool("restore " + Q(data) + " " + good + ".data");  // the file name does as well as the id
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(ReadBytes(save), Fixture("fresh.data"));
   const auto all = BackupsOf(data);
