@@ -37,6 +37,15 @@ void MinersGenerator::GenerateNewMiner() {
   miner->Left = true;
   miner->Right = false;
   miner->CheckMining();
+  // The record starts as the miner does. Left at zeros until the miner's first frame, a save in
+  // between (the next hire's, a frame later) would keep a miner that comes back idle at the origin.
+  const Engine::Vec3 p = copy.Position();
+  record.Walking = miner->Walking;
+  record.Left = miner->Left;
+  record.PositionX = p.x;
+  record.PositionY = p.y;
+  record.PositionZ = p.z;
+  record.TimeMining = miner->TimeMining;
   list.Add(record);
 }
 

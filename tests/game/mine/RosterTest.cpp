@@ -73,6 +73,26 @@ TEST(RosterTest, HiresGetIdsInListOrderAndSpawnAtTheMarkerWalkingLeft) {
   EXPECT_EQ(miners[2]->Object().Position().y, marker.y);
 }
 
+// Two hires a frame apart: the second hire's save holds the first miner before its first frame.
+// A game killed then brings that miner back walking out from the marker, not idle at the origin.
+TEST(RosterTest, AMinerSavedBeforeItsFirstFrameComesBackWalkingFromTheMarker) {
+  GameFixture f;
+  f.Run("frames 1\nset GoldGems 100000\nframes 1\npress ButtonContratationMiner\npress ButtonContratationMiner");
+  const Engine::Vec3 marker = f.AppRef().Scene().FindWithTag("OriginMiners")->Position();
+  const GameData disk = f.OnDisk();
+  ASSERT_EQ(disk.Miners.size(), 1u) << "the second miner's record reaches the file with the next save";
+  EXPECT_TRUE(disk.Miners[0].Walking && disk.Miners[0].Left);
+  EXPECT_EQ(disk.Miners[0].PositionX, marker.x);
+  EXPECT_EQ(disk.Miners[0].PositionY, marker.y);
+  EXPECT_EQ(disk.Miners[0].TimeMining, 10.0f - 0.05f);
+  f.Restart();
+  f.Run("seconds 2");
+  const auto miners = Miners(f);
+  ASSERT_EQ(miners.size(), 1u);
+  EXPECT_TRUE(miners[0]->Walking);
+  EXPECT_LT(miners[0]->Object().Position().x, marker.x - 0.5f) << "on its way to the veins";
+}
+
 const Engine::Vec3 atVeins{-1.935f, GroundY, 0};
 const Engine::Vec3 homeward{0.0f, GroundY, 0};
 const Engine::Vec3 outward{0.8f, GroundY, 0};

@@ -61,8 +61,7 @@ GameData With(double gold, void (*adjust)(GameData&) = nullptr) {
 // A bulk press and as many single presses, both from the same saved record and for as many
 // frames (the world held still by a tiny frame time, so that the hired miners stand where they
 // were made): every field of the record, the save file's bytes, the saves and the reports agree.
-// A hired miner's record takes its state at the miner's first frame, so a miner hired in the
-// last press of either path is saved before that: the files are compared after both quit.
+// The files are compared again after both quit.
 TEST(BulkBuyTest, OneBulkPressEndsWhereAsManySinglePressesEnd) {
   const Case cases[] = {
       {"touch x10 with gold for more", "ButtonImproveTouch", Row::Touch, 1, 10, With(1e6)},
@@ -89,10 +88,8 @@ TEST(BulkBuyTest, OneBulkPressEndsWhereAsManySinglePressesEnd) {
     EXPECT_EQ(next.count, c.bought);
     EXPECT_EQ(next.price, gold - bulk.Data().GoldGems);
     single.Run("dt 0.000001\nframes 1\n" + Repeat("frames 1\n", c.togglePresses) + Repeat(press, c.bought));
-    const bool hires = std::string(c.button) == "ButtonContratationMiner";
-    if (!hires) {
-      EXPECT_TRUE(Bytes(bulk.SaveFile()) == Bytes(single.SaveFile())) << "the save files differ";
-    }
+    EXPECT_TRUE(Bytes(bulk.SaveFile()) == Bytes(single.SaveFile())) << "the save files differ";
+    EXPECT_EQ(Vendrisk::GameDataToJson(bulk.OnDisk()), Vendrisk::GameDataToJson(single.OnDisk()));
     bulk.Run("frames 1");
     single.Run("frames 1");
 
