@@ -73,24 +73,31 @@ TEST(RosterTest, HiresGetIdsInListOrderAndSpawnAtTheMarkerWalkingLeft) {
   EXPECT_EQ(miners[2]->Object().Position().y, marker.y);
 }
 
-// Two hires a frame apart: the second hire's save holds the first miner before its first frame.
-// A game killed then brings that miner back walking out from the marker, not idle at the origin.
-TEST(RosterTest, AMinerSavedBeforeItsFirstFrameComesBackWalkingFromTheMarker) {
+// Two hires a frame apart: each hire's save holds the miners made before their first frame.
+// Their records start as the miners do, so a game killed then brings them back walking out from
+// the marker as they were, with nothing to mend.
+TEST(RosterTest, MinersSavedBeforeTheirFirstFrameComeBackAsTheyStarted) {
   GameFixture f;
   f.Run("frames 1\nset GoldGems 100000\nframes 1\npress ButtonContratationMiner\npress ButtonContratationMiner");
   const Engine::Vec3 marker = f.AppRef().Scene().FindWithTag("OriginMiners")->Position();
   const GameData disk = f.OnDisk();
-  ASSERT_EQ(disk.Miners.size(), 1u) << "the second miner's record reaches the file with the next save";
-  EXPECT_TRUE(disk.Miners[0].Walking && disk.Miners[0].Left);
-  EXPECT_EQ(disk.Miners[0].PositionX, marker.x);
-  EXPECT_EQ(disk.Miners[0].PositionY, marker.y);
-  EXPECT_EQ(disk.Miners[0].TimeMining, 10.0f - 0.05f);
+  ASSERT_EQ(disk.Miners.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE("miner " + std::to_string(i));
+    EXPECT_TRUE(disk.Miners[i].Walking && disk.Miners[i].Left);
+    EXPECT_EQ(disk.Miners[i].PositionX, marker.x);
+    EXPECT_EQ(disk.Miners[i].PositionY, marker.y);
+    EXPECT_EQ(disk.Miners[i].TimeMining, 10.0f - 0.05f);
+  }
   f.Restart();
   f.Run("seconds 2");
+  for (const std::string& line : f.AppRef().GetLog().Lines()) EXPECT_EQ(line.find("Miner "), std::string::npos) << line;
   const auto miners = Miners(f);
-  ASSERT_EQ(miners.size(), 1u);
-  EXPECT_TRUE(miners[0]->Walking);
-  EXPECT_LT(miners[0]->Object().Position().x, marker.x - 0.5f) << "on its way to the veins";
+  ASSERT_EQ(miners.size(), 2u);
+  for (const MinerController* m : miners) {
+    EXPECT_TRUE(m->Walking);
+    EXPECT_LT(m->Object().Position().x, marker.x - 0.5f) << "on its way to the veins";
+  }
 }
 
 const Engine::Vec3 atVeins{-1.935f, GroundY, 0};
