@@ -27,30 +27,37 @@ fetch_sources() {
 }
 
 srcdir() { ls -d "$DV_WEB_DEPS/src/$1"-*/ | head -n1; }
-cmake_dep() {  # name source-package [cmake options...]
+cmake_dep() {  # name source-package [-C cache-file] [cmake options...]
   local name=$1 pkg=$2
   shift 2
-  [ -f "$DV_WEB_DEPS/stamps/$name" ] && return 0
+  # The stamp holds the options it was built with: other options build it again.
+  local wanted="$* $DV_WEB_CFLAGS"
+  [ -f "$DV_WEB_DEPS/stamps/$name" ] && [ "$(cat "$DV_WEB_DEPS/stamps/$name")" = "$wanted" ] && return 0
   echo "== web: building $name"
   local src bdir
   src=$(srcdir "$pkg")
   bdir="$DV_WEB_DEPS/obj/$name"
   rm -rf "$bdir"; mkdir -p "$bdir"
-  emcmake cmake -S "$src" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  local first=()
+  [ "${1:-}" = -C ] && { first=(-C "$2"); shift 2; }
+  emcmake cmake "${first[@]}" -S "$src" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$DV_WEB_PREFIX" -DCMAKE_PREFIX_PATH="$DV_WEB_PREFIX" \
     -DCMAKE_FIND_ROOT_PATH="$DV_WEB_PREFIX" -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_C_FLAGS="$DV_WEB_CFLAGS" -DCMAKE_CXX_FLAGS="$DV_WEB_CFLAGS" "$@" >"$bdir.log" 2>&1 ||
     { tail -n 30 "$bdir.log"; return 1; }
   cmake --build "$bdir" -j "$jobs" >>"$bdir.log" 2>&1 || { tail -n 30 "$bdir.log"; return 1; }
   cmake --install "$bdir" >>"$bdir.log" 2>&1 || { tail -n 30 "$bdir.log"; return 1; }
-  touch "$DV_WEB_DEPS/stamps/$name"
+  printf '%s' "$wanted" >"$DV_WEB_DEPS/stamps/$name"
 }
 
 fetch_sources libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer box2d sqlite3 benchmark
 
-# SDL2: only what the page uses (video through WebGL, audio, events, timers); every other
-# subsystem and probe off, which keeps its slow configure short.
-cmake_dep sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
+# SDL2: only what the page uses (video through WebGL, audio, events, timers). Its configure
+# runs some 150 probes through emcc (minutes); with Debian's Emscripten 3.1.6 their recorded
+# answers stand in for them.
+sdl_checks=()
+if emcc --version | head -n1 | grep -q ' 3\.1\.6 '; then sdl_checks=(-C "$DV_WEB_ROOT/scripts/web-sdl2-checks.cmake"); fi
+cmake_dep sdl2 libsdl2 "${sdl_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF \
   -DSDL_MISC=ON -DSDL_FILESYSTEM=ON -DSDL_ATOMIC=ON -DSDL_CPUINFO=ON -DSDL_OPENGL=OFF -DSDL_OPENGLES=ON \
   -DSDL_ASSEMBLY=OFF -DSDL_LIBC=ON
