@@ -1,6 +1,7 @@
 // deepveins: the game in a window, or headless from an input script.
 #include <SDL.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "app/lib/ScriptRunner.h"
 #include "app/lib/Snapshot.h"
 #include "app/lib/WindowLoop.h"
+#include "engine/Compat.h"
 #include "engine/Platform.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Screenshot.h"
@@ -46,6 +48,18 @@ struct Options {
   bool pressChoosesPath = false;  // --platform auto
 };
 
+// The whole of `text` as a decimal number: no trailing text, no hexadecimal or other forms.
+bool Whole(const std::string& text, double& out) {
+  const Engine::ParseResult r = Engine::ParseDouble(text.data(), text.data() + text.size(), out);
+  return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+// The whole of `text` as a whole number: digits only (no sign), within 64 bits.
+bool Whole(const std::string& text, uint64_t& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
 bool Parse(int argc, char** argv, Options& o, int& exitCode) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -65,15 +79,23 @@ bool Parse(int argc, char** argv, Options& o, int& exitCode) {
       o.headless = true;
     } else if (a == "--script") {
       o.script = value("--script");
+      std::error_code ec;
+      if (o.script.empty()) throw std::invalid_argument("--script needs a file, not an empty name");
+      if (std::filesystem::is_directory(o.script, ec)) throw std::invalid_argument("--script takes a file, and " + o.script + " is a folder");
     } else if (a == "--data-dir") {
       o.app.dataFolder = value("--data-dir");
+      if (o.app.dataFolder.empty()) throw std::invalid_argument("--data-dir needs a folder, not an empty name");
     } else if (a == "--settings") {
       o.app.settingsFile = value("--settings");
     } else if (a == "--fps") {
-      o.fps = std::stod(value("--fps"));
-      if (!(o.fps >= 1 && o.fps <= 1000)) throw std::invalid_argument("--fps takes 1 to 1000");
+      const std::string text = value("--fps");
+      o.fps = 0;
+      if (!Whole(text, o.fps) || !(o.fps >= 1 && o.fps <= 1000)) {
+        throw std::invalid_argument("--fps takes a number from 1 to 1000, not '" + text + "'");
+      }
     } else if (a == "--seed") {
-      o.app.seed = std::stoull(value("--seed"));
+      const std::string text = value("--seed");
+      if (!Whole(text, o.app.seed)) throw std::invalid_argument("--seed takes a whole number from 0 to 18446744073709551615, not '" + text + "'");
     } else if (a == "--platform") {
       const std::string p = value("--platform");
       if (p != "desktop" && p != "mobile" && p != "auto") throw std::invalid_argument("--platform takes desktop, mobile or auto");

@@ -1,6 +1,8 @@
 #include "content/Settings.h"
 
 #include <fstream>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -10,10 +12,62 @@ namespace Content {
 
 namespace {
 
-template <class T>
-void Read(const nlohmann::json& j, const char* key, T& out) {
-  if (j.contains(key) && !j[key].is_null()) out = j[key].get<T>();
-}
+using nlohmann::json;
+
+// Walks one object of the file: known keys of the right type are read, every other key is
+// named in one log line and skipped, so that one wrong value costs only itself.
+class Section {
+ public:
+  Section(const std::filesystem::path& settingsFile, Engine::Log& engineLog, std::string keyPath)
+      : file(settingsFile), log(engineLog), path(std::move(keyPath)) {}
+
+  void Text(const char* key, std::string& out) {
+    handlers[key] = [this, &out](const json& v, const std::string& name) {
+      if (v.is_string()) {
+        out = v.get<std::string>();
+      } else {
+        Ignore(name, v, "a string");
+      }
+    };
+  }
+  void Number(const char* key, double& out) {
+    handlers[key] = [this, &out](const json& v, const std::string& name) {
+      if (v.is_number()) {
+        out = v.get<double>();
+      } else {
+        Ignore(name, v, "a number");
+      }
+    };
+  }
+  void Object(const char* key, std::function<void(Section&)> fill) {
+    handlers[key] = [this, fill](const json& v, const std::string& name) {
+      if (!v.is_object()) return Ignore(name, v, "an object");
+      Section inner(file, log, name + ".");
+      fill(inner);
+      inner.Read(v);
+    };
+  }
+  void Read(const json& object) {
+    for (const auto& [key, value] : object.items()) {
+      const auto h = handlers.find(key);
+      if (h == handlers.end()) {
+        log.Write("Settings: " + file.string() + ": " + path + key + " is not a setting; ignored");
+      } else if (!value.is_null()) {
+        h->second(value, path + key);
+      }
+    }
+  }
+
+ private:
+  void Ignore(const std::string& name, const json& v, const char* wanted) {
+    log.Write("Settings: " + file.string() + ": " + name + " is " + (v.is_array() || v.is_object() ? "an " : "a ") + v.type_name() +
+              ", not " + wanted + "; ignored");
+  }
+  const std::filesystem::path& file;
+  Engine::Log& log;
+  std::string path;
+  std::map<std::string, std::function<void(const json&, const std::string&)>> handlers;
+};
 
 }  // namespace
 
@@ -24,46 +78,50 @@ Settings Settings::Load(const std::filesystem::path& file, Engine::Log& log) {
     log.Write("Settings: " + file.string() + " not found; using the built-in defaults");
     return s;
   }
+  json j;
   try {
-    const nlohmann::json j = nlohmann::json::parse(in);
-    Read(j, "ratingLink", s.ratingLink);
-    if (j.contains("advertising")) {
-      const auto& a = j["advertising"];
-      Read(a, "appId", s.adAppId);
-      Read(a, "rewardedAdUnitId", s.adRewardedUnitId);
-      Read(a, "loadDelaySeconds", s.adLoadDelaySeconds);
-      Read(a, "videoSeconds", s.adVideoSeconds);
-    }
-    if (j.contains("gamesService")) {
-      const auto& g = j["gamesService"];
-      Read(g, "signInDelaySeconds", s.signInDelaySeconds);
-      if (g.contains("ids")) {
-        const auto& i = g["ids"];
-        KorvathIds& k = s.ids;
-        Read(i, "leaderboard_ascension_ranking", k.leaderboard_ascension_ranking);
-        Read(i, "leaderboard_touch_ranking", k.leaderboard_touch_ranking);
-        Read(i, "leaderboard_miner_hiring_ranking", k.leaderboard_miner_hiring_ranking);
-        Read(i, "achievement_gold_recolector__level_1", k.achievement_gold_recolector__level_1);
-        Read(i, "achievement_gold_recolector__level_2", k.achievement_gold_recolector__level_2);
-        Read(i, "achievement_gold_recolector__level_3", k.achievement_gold_recolector__level_3);
-        Read(i, "achievement_master_pressing__level_1", k.achievement_master_pressing__level_1);
-        Read(i, "achievement_master_pressing__level_2", k.achievement_master_pressing__level_2);
-        Read(i, "achievement_master_pressing__level_3", k.achievement_master_pressing__level_3);
-        Read(i, "achievement_master_of_ascension__level_1", k.achievement_master_of_ascension__level_1);
-        Read(i, "achievement_master_of_ascension__level_2", k.achievement_master_of_ascension__level_2);
-        Read(i, "achievement_master_of_ascension__level_3", k.achievement_master_of_ascension__level_3);
-        Read(i, "achievement_improving_im_the_best__level_1", k.achievement_improving_im_the_best__level_1);
-        Read(i, "achievement_improving_im_the_best__level_2", k.achievement_improving_im_the_best__level_2);
-        Read(i, "achievement_improving_im_the_best__level_3", k.achievement_improving_im_the_best__level_3);
-      }
-    }
+    j = json::parse(in);
   } catch (const std::exception& e) {
     log.Write("Settings: " + file.string() + " cannot be read (" + e.what() + "); using the built-in defaults");
     return Settings{};
   }
+  if (!j.is_object()) {
+    log.Write("Settings: " + file.string() + " holds " + (j.is_array() || j.is_object() ? "an " : "a ") + j.type_name() +
+              ", not an object of settings; using the built-in defaults");
+    return s;
+  }
+  Section root(file, log, "");
+  root.Text("ratingLink", s.ratingLink);
+  root.Object("advertising", [&s](Section& a) {
+    a.Text("appId", s.adAppId);
+    a.Text("rewardedAdUnitId", s.adRewardedUnitId);
+    a.Number("loadDelaySeconds", s.adLoadDelaySeconds);
+    a.Number("videoSeconds", s.adVideoSeconds);
+  });
+  root.Object("gamesService", [&s](Section& g) {
+    g.Number("signInDelaySeconds", s.signInDelaySeconds);
+    g.Object("ids", [&s](Section& i) {
+      KorvathIds& k = s.ids;
+      i.Text("leaderboard_ascension_ranking", k.leaderboard_ascension_ranking);
+      i.Text("leaderboard_touch_ranking", k.leaderboard_touch_ranking);
+      i.Text("leaderboard_miner_hiring_ranking", k.leaderboard_miner_hiring_ranking);
+      i.Text("achievement_gold_recolector__level_1", k.achievement_gold_recolector__level_1);
+      i.Text("achievement_gold_recolector__level_2", k.achievement_gold_recolector__level_2);
+      i.Text("achievement_gold_recolector__level_3", k.achievement_gold_recolector__level_3);
+      i.Text("achievement_master_pressing__level_1", k.achievement_master_pressing__level_1);
+      i.Text("achievement_master_pressing__level_2", k.achievement_master_pressing__level_2);
+      i.Text("achievement_master_pressing__level_3", k.achievement_master_pressing__level_3);
+      i.Text("achievement_master_of_ascension__level_1", k.achievement_master_of_ascension__level_1);
+      i.Text("achievement_master_of_ascension__level_2", k.achievement_master_of_ascension__level_2);
+      i.Text("achievement_master_of_ascension__level_3", k.achievement_master_of_ascension__level_3);
+      i.Text("achievement_improving_im_the_best__level_1", k.achievement_improving_im_the_best__level_1);
+      i.Text("achievement_improving_im_the_best__level_2", k.achievement_improving_im_the_best__level_2);
+      i.Text("achievement_improving_im_the_best__level_3", k.achievement_improving_im_the_best__level_3);
+    });
+  });
+  root.Read(j);
   return s;
 }
-
 std::filesystem::path Settings::DefaultFile() {
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -39,9 +39,14 @@ double Number(const std::string& text, const char* what) {
   return value;
 }
 
+// The most frames one command may run ("frames", "hold" and "seconds" alike): about 46
+// hours of play at 60 frames per second.
+constexpr double MaxFrames = 1e7;
+
 long Count(const std::string& text, const char* what) {
   const double v = Number(text, what);
-  if (v < 0 || v != std::floor(v) || v > 1e9) throw std::invalid_argument(std::string("bad ") + what + " '" + text + "'");
+  if (v < 0 || v != std::floor(v)) throw std::invalid_argument(std::string("bad ") + what + " '" + text + "'");
+  if (v > MaxFrames) throw std::invalid_argument(std::string(what) + " '" + text + "' is more than the 10000000 frames one command may run");
   return static_cast<long>(v);
 }
 
@@ -123,7 +128,11 @@ void ScriptRunner::RunLine(const std::string& rawLine) {
     Need(w, 2, "seconds S");
     const double s = Number(w[1], "seconds");
     if (s < 0) throw std::invalid_argument("seconds must not be negative");
-    Frames(std::lround(s * fps));
+    const double frames = std::round(s * fps);
+    if (frames > MaxFrames) {
+      throw std::invalid_argument("seconds '" + w[1] + "' is more than the 10000000 frames one command may run");
+    }
+    Frames(static_cast<long>(frames));
   } else if (cmd == "dt") {
     Need(w, 2, "dt S");
     const double s = Number(w[1], "frame time");
@@ -198,11 +207,11 @@ void ScriptRunner::RunLine(const std::string& rawLine) {
     if (!screenshot || !screenshot(app, w[1])) throw std::invalid_argument("cannot write the screenshot '" + w[1] + "'");
   } else if (cmd == "report") {
     const GameData& g = *app.Handles().gameController->GameData;
-    char summary[256];
-    std::snprintf(summary, sizeof summary, "t=%6.1fs  gold %.0f  earned %.0f  taps %.0f  miners %zu  touch level %.0f  red gems %.0f  ascensions %.0f",
-                  app.PlayTime(), g.GoldGems, g.GoldGemsTotal, g.TouchNumber, g.Miners.size(), g.TapLevel, g.RedGems,
-                  g.RedGemNumberRestart);
-    std::printf("%s\n", summary);
+    // One write of the whole line, so that a kill cuts it at most once.
+    std::printf("t=%6.1fs  gold %.0f  earned %.0f  taps %.0f  miners %zu  touch level %.0f  red gems %.0f  ascensions %.0f"
+                "  hired %.0f  improvements %.0f\n",
+                app.PlayTime(), g.GoldGems, g.GoldGemsTotal, g.TouchNumber, g.Miners.size(), g.TapLevel, g.RedGems,
+                g.RedGemNumberRestart, g.HireMinersTotal, g.ImprovementsTotal);
     std::fflush(stdout);
   } else if (cmd == "clipboard") {
     // The text is the rest of the line as written, inner blanks kept.

@@ -17,11 +17,22 @@ std::string Lower(std::string_view s) {
 
 const char* AsChar(const FcChar8* s) { return reinterpret_cast<const char*>(s); }
 
+// fontconfig, started on first use and finished at exit, so that it leaves nothing behind.
+struct Fontconfig {
+  bool started = FcInit() != FcFalse;
+  Fontconfig() = default;
+  Fontconfig(const Fontconfig&) = delete;
+  Fontconfig& operator=(const Fontconfig&) = delete;
+  ~Fontconfig() {
+    if (started) FcFini();
+  }
+};
+
 }  // namespace
 
 std::optional<FontFile> FindFont(std::string_view family, std::string& offered) {
-  static const bool started = FcInit() != FcFalse;
-  if (!started) return std::nullopt;
+  static const Fontconfig library;
+  if (!library.started) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();
   const std::string name(family);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));

@@ -23,10 +23,17 @@ std::filesystem::path DefaultDataFolder() {
 bool OpenLink(const std::string& url) {
   // One argument and no shell: nothing in the text can become a command. The child is reaped
   // by the system (the window build ignores SIGCHLD), not waited for.
+  // Only the standard three descriptors go with it: not the save folder's lock, the window's or
+  // the sound device's, whether or not they were opened close-on-exec.
   pid_t pid = 0;
   std::string program = "xdg-open";
   char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-  return posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  const bool ok = posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
+                  posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return ok;
 }
 
 void DataWritten() {}

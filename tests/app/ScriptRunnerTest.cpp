@@ -26,6 +26,13 @@ TEST(ScriptRunnerTest, ABadLineStopsTheRunNamingTheLine) {
       {"set Music 2\n", "script line 1: a boolean field takes 0 or 1"},
       {"ads sideways\n", "script line 1: usage: ads"},
       {"frames 1 2\n", "script line 1: usage: frames N"},
+      // One bound for every command that runs frames: past it is an error, never a run that
+      // does not end or one that silently runs nothing.
+      {"frames 10000001\n", "script line 1: frame count '10000001' is more than the 10000000 frames"},
+      {"hold Veins 10000001\n", "script line 1: frame count '10000001' is more than the 10000000 frames"},
+      {"seconds 166666.7\n", "script line 1: seconds '166666.7' is more than the 10000000 frames"},
+      {"seconds 1e300\n", "script line 1: seconds '1e300' is more than the 10000000 frames"},
+      {"seconds 1e18\n", "script line 1: seconds '1e18' is more than the 10000000 frames"},
   };
   for (const Case& c : cases) {
     GameFixture f;
