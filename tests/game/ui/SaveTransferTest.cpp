@@ -134,3 +134,27 @@ TEST(SaveTransferTest, CaptionsFollowTheLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game in play cannot be kept as a backup (a file stands where the folder should be): the
+// import is refused, the game and its save stay as they were.
+TEST(SaveTransferTest, AnImportThatCannotKeepTheOldGameChangesNothing) {
+  GameFixture f;
+  f.Run("set GoldGems 100000\nframes 1\npress ButtonImproveTouch\nframes 1");
+  const std::vector<uint8_t> before = ReadBytes(f.SaveFile());
+  std::filesystem::remove_all(f.DataFolder() / "backups");
+  std::ofstream(f.DataFolder() / "backups") << "in the way";
+  GameData other;
+  other.GoldGems = 5;
+  f.Run("clipboard set " + Vendrisk::EncodeSaveText(Vendrisk::SerializeGameData(other)) +
+        "\npress ButtonSettings\npress ButtonImport\npress ButtonImportYes");
+  const json s = f.Snap();
+  EXPECT_EQ(Text(s, "TextSaveTransfer"), "The save could not be written; nothing changed.");
+  EXPECT_FALSE(Active(s, "PanelImport"));
+  EXPECT_EQ(f.Data().TapLevel, 2);
+  EXPECT_EQ(ReadBytes(f.SaveFile()), before);
+  EXPECT_NE(s["log"].back().get<std::string>().find("Import failed, the game is unchanged"), std::string::npos);
+}
+
+}  // namespace
