@@ -34,6 +34,7 @@ cmake_dep() {  # name source-package [-C cache-file] [cmake options...]
   local wanted="$* $DV_WEB_CFLAGS"
   [ -f "$DV_WEB_DEPS/stamps/$name" ] && [ "$(cat "$DV_WEB_DEPS/stamps/$name")" = "$wanted" ] && return 0
   echo "== web: building $name"
+  rm -f "$DV_WEB_DEPS/stamps/$name"
   local src bdir
   src=$(srcdir "$pkg")
   bdir="$DV_WEB_DEPS/obj/$name"
@@ -56,7 +57,7 @@ fetch_sources libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer box2d sql
 # runs some 150 probes through emcc (minutes); with Debian's Emscripten 3.1.6 their recorded
 # answers stand in for them.
 sdl_checks=()
-if emcc --version | head -n1 | grep -q ' 3\.1\.6 '; then sdl_checks=(-C "$DV_WEB_ROOT/scripts/web-sdl2-checks.cmake"); fi
+if grep -q '^emcc .* 3\.1\.6 ' <<<"$(emcc --version)"; then sdl_checks=(-C "$DV_WEB_ROOT/scripts/web-sdl2-checks.cmake"); fi
 cmake_dep sdl2 libsdl2 "${sdl_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF \
   -DSDL_MISC=ON -DSDL_FILESYSTEM=ON -DSDL_ATOMIC=ON -DSDL_CPUINFO=ON -DSDL_OPENGL=OFF -DSDL_OPENGLES=ON \
