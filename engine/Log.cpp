@@ -1,5 +1,9 @@
 #include "engine/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -20,6 +24,31 @@ std::string Stamp() {
   const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
   std::snprintf(text + n, sizeof text - n, ".%03dZ ", static_cast<int>(millis));
   return text;
+}
+
+/// Opens a regular file for appending (created if missing, emptied when `truncate`), never
+/// blocking on a pipe or device put in its place and never through a symlink; null and the
+/// reason otherwise.
+std::FILE* OpenLogFile(const std::filesystem::path& path, bool truncate, std::string& reason) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC |
+                                          (truncate ? O_TRUNC : 0), 0644);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    reason = "not a regular file";
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
+  std::FILE* f = ::fdopen(fd, "a");
+  if (f == nullptr) {
+    reason = std::strerror(errno);
+    ::close(fd);
+  }
+  return f;
 }
 
 }  // namespace
@@ -51,9 +80,10 @@ void Log::SetFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
   if (file != nullptr) std::fclose(file);
   filePath = path;
   maxFileBytes = maxBytes;
-  file = std::fopen(path.c_str(), "a");
+  std::string reason;
+  file = OpenLogFile(path, false, reason);
   if (file == nullptr) {
-    std::fprintf(stderr, "cannot open log file %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "cannot open log file %s: %s\n", path.c_str(), reason.c_str());
     return;
   }
   std::error_code ec;
@@ -69,8 +99,9 @@ void Log::Rotate() {
   std::error_code ec;
   std::filesystem::rename(filePath, older, ec);
   // If the old file cannot be moved aside it is started over: the size bound holds either way.
-  file = std::fopen(filePath.c_str(), ec ? "w" : "a");
-  if (file == nullptr) std::fprintf(stderr, "cannot open log file %s: %s\n", filePath.c_str(), std::strerror(errno));
+  std::string reason;
+  file = OpenLogFile(filePath, static_cast<bool>(ec), reason);
+  if (file == nullptr) std::fprintf(stderr, "cannot open log file %s: %s\n", filePath.c_str(), reason.c_str());
   fileBytes = 0;
 }
 

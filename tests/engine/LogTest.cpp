@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <ctime>
@@ -19,6 +20,27 @@ std::vector<std::string> FileLines(const std::filesystem::path& path) {
   std::vector<std::string> out;
   for (std::string line; std::getline(in, line);) out.push_back(line);
   return out;
+}
+
+TEST(LogTest, APipeOrSymlinkAtTheLogPathNeitherBlocksNorIsWrittenThrough) {
+  App::Testing::TempFolder folder;
+  const auto victim = folder.Path() / "victim";
+  std::ofstream(victim) << "keep\n";
+  for (const char* kind : {"fifo", "symlink"}) {
+    SCOPED_TRACE(kind);
+    const auto path = folder.Path() / (std::string(kind) + ".log");
+    if (std::string(kind) == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else {
+      std::filesystem::create_symlink(victim, path);
+    }
+    Log log;
+    log.SetEcho(false);
+    log.SetFile(path);  // returns at once: nobody reads the pipe
+    log.Write("a line");
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"a line"}) << "the log goes on in memory";
+    EXPECT_EQ(FileLines(victim), std::vector<std::string>{"keep"});
+  }
 }
 
 TEST(LogTest, FileLinesStartWithTheirUtcTimeAndKeepTheTextExactly) {
