@@ -8,9 +8,12 @@
 // 0: the speeds start at level 1 (payback buys them up within the minute); 1: they start at
 // their maximum, as in a long run, where miners arrive many times a second.
 //
-// Counter "x_real_time": simulated seconds per wall second; the median over the repetitions is
-// the figure to quote.
+// Counters "x_real_time": simulated seconds per wall second, "x_real_time_cpu": per second of
+// processor time (what the run costs when the machine is shared); the medians over the
+// repetitions are the figures to quote.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -31,21 +34,32 @@ App::BalanceOptions Options(App::Strategy strategy, double hours) {
   return o;
 }
 
+/// Seconds of processor time this thread has used: the figure a loaded machine does not change.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 /// Plays the run once per iteration; returns the record the last run ended with.
 GameData Play(benchmark::State& state, const App::BalanceOptions& options) {
   double simulated = 0;
   double wall = 0;
+  double cpu = 0;
   std::vector<uint8_t> last;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = ThreadCpuSeconds();
     const App::BalanceSummary summary = App::PlayBalance(options, {});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu += ThreadCpuSeconds() - cpu0;
     state.SetIterationTime(seconds);
     simulated += summary.simulatedSeconds;
     wall += seconds;
     last = summary.finalSave;
   }
   state.counters["x_real_time"] = simulated / wall;
+  state.counters["x_real_time_cpu"] = simulated / cpu;
   return Vendrisk::DeserializeGameData(last);
 }
 

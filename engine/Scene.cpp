@@ -16,16 +16,27 @@ GameObject::GameObject(Scene& ownerScene, uint64_t newId, std::string newName)
     : scene(&ownerScene), id(newId), name(std::move(newName)) {}
 
 bool GameObject::ActiveInHierarchy() const {
-  for (const GameObject* o = this; o != nullptr; o = o->parent) {
-    if (!o->activeSelf || o->isTemplate) return false;
-  }
-  return true;
+  // Asked for every object several times a frame; worked out again only after some object's
+  // activity or parent changed.
+  if (activeVersion == scene->activityVersion) return activeCached;
+  bool active = true;
+  for (const GameObject* o = this; o != nullptr && active; o = o->parent) active = o->activeSelf && !o->isTemplate;
+  activeCached = active;
+  activeVersion = scene->activityVersion;
+  return active;
+}
+
+void GameObject::SetActive(bool value) {
+  if (activeSelf == value) return;
+  activeSelf = value;
+  ++scene->activityVersion;
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   const Vec3 world = Position();
   if (parent != nullptr) std::erase(parent->children, this);
   parent = newParent;
+  ++scene->activityVersion;
   if (parent != nullptr) parent->children.push_back(this);
   if (worldPositionStays) {
     localPosition = parent != nullptr ? world - parent->Position() : world;

@@ -90,7 +90,7 @@ class GameObject {
   bool ActiveSelf() const { return activeSelf; }
   /// Active itself and every ancestor active; templates are never active in the hierarchy.
   bool ActiveInHierarchy() const;
-  void SetActive(bool value) { activeSelf = value; }
+  void SetActive(bool value);
   bool IsTemplate() const { return isTemplate; }
   bool IsDestroyed() const { return destroyQueued; }
 
@@ -142,6 +142,9 @@ class GameObject {
   std::string tag = "Untagged";
   bool activeSelf = true;
   bool isTemplate = false;
+  // ActiveInHierarchy as of the scene's activity version `activeVersion` (0: never worked out).
+  mutable bool activeCached = false;
+  mutable uint64_t activeVersion = 0;
   bool destroyQueued = false;
   GameObject* parent = nullptr;
   std::vector<GameObject*> children;
@@ -269,6 +272,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects;
   std::vector<GameObject*> destroyQueue;
   std::vector<Component*> unstarted;  ///< awoken, not yet started, in no particular order
+  uint64_t activityVersion = 1;       ///< grows whenever an object's activity or parent changes
   std::vector<Vec2> pendingClicks;
   std::vector<std::string> pendingPresses;
   KeyBindings keys;

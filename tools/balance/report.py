@@ -109,7 +109,6 @@ def plot_levels(runs, path):
         right.set_title(f"{run['name']}: red-gem upgrade levels", fontsize=10)
         right.legend(loc="upper left", fontsize=7)
         right.grid(True, alpha=0.3)
-        mark_ascensions(left, run)
     axes[-1, 0].set_xlabel("simulated hours")
     axes[-1, 1].set_xlabel("simulated hours")
     fig.tight_layout()
