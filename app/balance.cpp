@@ -162,7 +162,13 @@ int RunOne(const Options& o, App::Strategy strategy) {
   App::BalanceOptions run = o.run;
   run.strategy = strategy;
   const auto start = std::chrono::steady_clock::now();
-  const App::BalanceSummary summary = App::PlayBalance(run, {&timeline, &ascensions, &script});
+  App::BalanceSummary summary;
+  try {
+    summary = App::PlayBalance(run, {&timeline, &ascensions, &script});
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "deepveins-balance: the %s run stopped: %s\n", RunName(o, strategy).c_str(), e.what());
+    return 1;
+  }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::ofstream save(dir / "final.data", std::ios::binary | std::ios::trunc);
   save.write(reinterpret_cast<const char*>(summary.finalSave.data()), static_cast<std::streamsize>(summary.finalSave.size()));
