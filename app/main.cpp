@@ -147,6 +147,7 @@ int RunWindow(const Options& o) {
   std::string error;
   Engine::WindowSettings windowSettings;
   windowSettings.pressChoosesPath = o.pressChoosesPath;
+  if (const auto config = Engine::Platform::ConfigFolder(); !config.empty()) windowSettings.placeFile = config / "window.conf";
   auto window = Engine::Window::Open(windowSettings, error);
   if (!window) {
     std::fprintf(stderr, "deepveins: no display available (%s); try --headless\n", error.c_str());

@@ -28,6 +28,10 @@ std::optional<FontFile> FindFont(std::string_view family, std::string& offered);
 /// The persistent data folder of the game, without a trailing separator.
 std::filesystem::path DefaultDataFolder();
 
+/// The folder of the game's own settings kept apart from the save (the window's place):
+/// `$XDG_CONFIG_HOME/deepveins`, else `~/.config/deepveins`; empty where there is none.
+std::filesystem::path ConfigFolder();
+
 /// Hands an http(s) link (already checked) to the system's opener; false when it could not.
 bool OpenLink(const std::string& url);
 

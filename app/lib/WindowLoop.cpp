@@ -14,6 +14,14 @@ WindowLoop::WindowLoop(std::unique_ptr<Engine::Window> gameWindow, std::unique_p
   Engine::Window* w = window.get();
   app->GetDevice().fullscreenToggler = [w] { w->ToggleFullscreen(); };
   app->GetDevice().SetClipboard(std::make_unique<Engine::SdlClipboard>());
+  if (!window->Note().empty()) app->GetLog().Write(window->Note());
+  if (const Engine::Sprite* icon = app->GetAssets().Sprite("app_icon")) window->SetIcon(*icon->image);
+}
+
+void WindowLoop::Quit() {
+  std::string why;
+  if (!window->SavePlace(why)) app->GetLog().Write("Window settings not saved: " + why);
+  app->Quit();
 }
 
 bool WindowLoop::Step() {

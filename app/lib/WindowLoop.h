@@ -22,8 +22,8 @@ class WindowLoop {
 
   /// One frame; false once the player has closed the window.
   bool Step();
-  /// The application quits: the game saves.
-  void Quit() { app->Quit(); }
+  /// The application quits: the window's place is remembered and the game saves.
+  void Quit();
 
   GameApp& Game() { return *app; }
   Engine::FontLibrary& Fonts() { return fonts; }

@@ -1,4 +1,4 @@
-// The desktop's data folder, link opener and frame loop.
+// The desktop's data and settings folders, link opener and frame loop.
 #include <spawn.h>
 
 #include <cstdlib>
@@ -18,6 +18,16 @@ std::filesystem::path DefaultDataFolder() {
     return std::filesystem::path(home) / ".local" / "share" / "deepveins";
   }
   return std::filesystem::current_path() / "deepveins-data";
+}
+
+std::filesystem::path ConfigFolder() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
+    return std::filesystem::path(xdg) / "deepveins";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return std::filesystem::path(home) / ".config" / "deepveins";
+  }
+  return {};
 }
 
 bool OpenLink(const std::string& url) {

@@ -1,7 +1,10 @@
 #include "engine/sdl/Window.h"
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <thread>
 #include <string_view>
 
 namespace Engine {
@@ -25,8 +28,54 @@ std::optional<Key> KeyFromSdl(SDL_Keycode code) {
 
 }  // namespace
 
+namespace {
+
+std::vector<DesktopArea> UsableAreas() {
+  std::vector<DesktopArea> areas;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0) areas.push_back({r.x, r.y, r.w, r.h});
+  }
+  return areas;
+}
+
+/// Whether an OpenGL renderer is Mesa's processor-only rasteriser (no graphics card).
+bool DrawsWithoutGpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  constexpr unsigned int GlRenderer = 0x1F01;
+  const unsigned char* name = getString(GlRenderer);
+  if (name == nullptr) return false;
+  const std::string_view text(reinterpret_cast<const char*>(name));
+  return text.find("llvmpipe") != std::string_view::npos || text.find("softpipe") != std::string_view::npos ||
+         text.find("Software Rasterizer") != std::string_view::npos;
+}
+
+/// The remembered place, if the file holds one; a missing file is no news, a bad one a note.
+std::optional<WindowPlace> ReadPlace(const std::filesystem::path& file, std::string& note) {
+  if (file.empty()) return std::nullopt;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string why = "cannot be read";
+  std::optional<WindowPlace> place;
+  if (in) place = ParseWindowPlace(text.str(), why);
+  if (!place) note = "Window settings " + file.string() + " not used (" + why + "): the window fits the screen";
+  return place;
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The click that brings the window to the front is a click of the game too.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return nullptr;
@@ -41,16 +90,37 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        settings.width, settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const std::vector<DesktopArea> screens = UsableAreas();
+  const DesktopArea main = screens.empty() ? DesktopArea{0, 0, 1024, 768} : screens.front();
+  std::string note;
+  WindowPlace place;
+  if (const auto saved = ReadPlace(settings.placeFile, note)) {
+    place = KeepOnScreen(*saved, screens, settings.minWidth, settings.minHeight);
+  } else if (settings.width > 0 && settings.height > 0) {
+    place = {main.x + (main.width - settings.width) / 2, main.y + (main.height - settings.height) / 2, settings.width, settings.height, false};
+  } else {
+    place = FitWindow(main, settings.logicalWidth, settings.logicalHeight, settings.minWidth, settings.minHeight);
+  }
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (place.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), place.x, place.y, place.width, place.height, flags);
   if (window == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  SDL_SetWindowMinimumSize(window, settings.minWidth, settings.minHeight);
   const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer != nullptr && DrawsWithoutGpu(renderer)) {
+    // OpenGL on the processor costs more than SDL's own software renderer drawing straight
+    // into the window.
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
+  if (renderer == nullptr) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (renderer == nullptr) {
     error = std::string("cannot make a renderer: ") + SDL_GetError();
     SDL_DestroyWindow(window);
@@ -58,7 +128,14 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     return nullptr;
   }
   SDL_RenderSetLogicalSize(renderer, settings.logicalWidth, settings.logicalHeight);
-  return std::unique_ptr<Window>(new Window(window, renderer, settings));
+  std::unique_ptr<Window> w(new Window(window, renderer, settings));
+  w->windowed = place;
+  w->windowed.fullscreen = false;
+  w->note = std::move(note);
+  w->screens = screens;
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window, &mode) == 0) w->pacer.SetRate(mode.refresh_rate);
+  return w;
 }
 
 Window::Window(SDL_Window* sdlWindow, SDL_Renderer* sdlRenderer, const WindowSettings& windowSettings)
@@ -80,7 +157,32 @@ Vec2 Window::FromLogical(float x, float y) const {
   return {x, static_cast<float>(settings.logicalHeight) - y};
 }
 
+void Window::KeepFrameOnScreen() {
+  // The desktop adds the frame after the window opens; asked for a few frames until it is known.
+  if (frameChecks <= 0 || Fullscreen()) return;
+  --frameChecks;
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+    frameChecks = 0;  // this desktop does not say: nothing to correct
+    return;
+  }
+  if (top + left + bottom + right == 0) return;
+  frameChecks = 0;
+  // The whole window, title bar and edges, goes on the screen.
+  const WindowPlace p = Place();
+  const WindowPlace outer{p.x, p.y, p.width + left + right, p.height + top + bottom, false};
+  const WindowPlace kept = KeepOnScreen(outer, screens, settings.minWidth + left + right, settings.minHeight + top + bottom);
+  if (kept.width != outer.width || kept.height != outer.height) {
+    SDL_SetWindowSize(window, kept.width - left - right, kept.height - top - bottom);
+  }
+  if (kept.x != outer.x || kept.y != outer.y) SDL_SetWindowPosition(window, kept.x + left, kept.y + top);  // moves the inside
+}
+
 bool Window::Pump(Input& input, std::vector<Vec2>& uiClicks, std::vector<KeyPress>* keys) {
+  KeepFrameOnScreen();
   bool open = true;
   SDL_Event event;
   const float w = static_cast<float>(settings.logicalWidth);
@@ -143,12 +245,72 @@ bool Window::Pump(Input& input, std::vector<Vec2>& uiClicks, std::vector<KeyPres
   return open;
 }
 
+WindowPlace Window::Place() const {
+  if (Fullscreen()) {
+    WindowPlace p = windowed;
+    p.fullscreen = true;
+    return p;
+  }
+  WindowPlace p;
+  SDL_GetWindowPosition(window, &p.x, &p.y);
+  SDL_GetWindowSize(window, &p.width, &p.height);
+  // A window is placed by its frame (title bar included) but reports where its inside is.
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+    p.x -= left;
+    p.y -= top;
+  }
+  return p;
+}
+
 void Window::ToggleFullscreen() {
-  SDL_SetWindowFullscreen(window, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (Fullscreen()) {
+    SDL_SetWindowFullscreen(window, 0);
+  } else {
+    windowed = Place();
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
 }
 
 bool Window::Fullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
-void Window::Present() { SDL_RenderPresent(renderer); }
+bool Window::SavePlace(std::string& why) const {
+  if (settings.placeFile.empty()) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(settings.placeFile.parent_path(), ec);
+  std::filesystem::path part = settings.placeFile;
+  part += ".part";
+  {
+    std::ofstream out(part, std::ios::trunc);
+    out << WindowPlaceText(Place());
+    out.close();
+    if (!out) {
+      why = "cannot write " + part.string();
+      return false;
+    }
+  }
+  std::filesystem::rename(part, settings.placeFile, ec);
+  if (ec) {
+    why = "cannot replace " + settings.placeFile.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+void Window::SetIcon(const Image& image) {
+  if (image.width <= 0 || image.height <= 0) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, 32,
+                                                            image.width * 4, SDL_PIXELFORMAT_RGBA8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+void Window::Present() {
+  SDL_RenderPresent(renderer);
+  const FramePacer::Clock::duration wait = pacer.Wait(FramePacer::Clock::now());
+  if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
+}
 
 }  // namespace Engine

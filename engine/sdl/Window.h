@@ -1,20 +1,26 @@
 #pragma once
 #include <SDL.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Assets.h"
+#include "engine/FramePacer.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
+#include "engine/WindowPlace.h"
 
 namespace Engine {
 
 /// How the game window opens.
 struct WindowSettings {
   std::string title = "Deep Veins";
-  int width = 450;    ///< initial window width, pixels (portrait)
-  int height = 800;   ///< initial window height, pixels
+  int width = 0;    ///< first window width, pixels; 0: fit the screen it opens on
+  int height = 0;   ///< first window height, pixels
+  int minWidth = 360;   ///< the smallest window, pixels: half the logical screen, text still legible
+  int minHeight = 640;
   int logicalWidth = 720;    ///< the screen the game draws on, pixels
   int logicalHeight = 1280;
   bool vsync = true;
@@ -22,6 +28,9 @@ struct WindowSettings {
   /// the mouse (desktop) path; for devices with both (a phone's browser, a touch laptop).
   /// Off: the path stays as the game started.
   bool pressChoosesPath = false;
+  /// The window's own settings file (its place, size and fullscreen), read at opening and
+  /// written when the window closes; empty: nothing is remembered.
+  std::filesystem::path placeFile;
 };
 
 /// A resizable desktop window whose renderer shows the logical screen letterboxed and scaled
@@ -50,17 +59,32 @@ class Window {
   /// Switches between fullscreen (on the window's display) and the window.
   void ToggleFullscreen();
   bool Fullscreen() const;
-  /// Shows what was drawn this frame.
+  /// The window's place now (its windowed place while fullscreen).
+  WindowPlace Place() const;
+  /// Writes Place() to the settings file; false (with why) when it cannot.
+  bool SavePlace(std::string& why) const;
+  /// What happened to the remembered place at opening ("" when all went well).
+  const std::string& Note() const { return note; }
+  /// The picture the desktop shows for the window (RGBA pixels).
+  void SetIcon(const Image& image);
+  /// Shows what was drawn this frame, then waits for the display's next frame when the
+  /// renderer did not (a software renderer does not wait for the display).
   void Present();
 
  private:
   Window(SDL_Window* window, SDL_Renderer* renderer, const WindowSettings& settings);
   /// Logical pixels, y from the bottom, from SDL's logical coordinates (y from the top).
   Vec2 FromLogical(float x, float y) const;
+  void KeepFrameOnScreen();
 
   SDL_Window* window;
   SDL_Renderer* renderer;
   WindowSettings settings;
+  WindowPlace windowed;  // the place before fullscreen
+  std::string note;
+  FramePacer pacer;
+  std::vector<DesktopArea> screens;  // usable areas at opening
+  int frameChecks = 120;
 };
 
 }  // namespace Engine

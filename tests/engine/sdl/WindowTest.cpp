@@ -14,7 +14,10 @@ namespace {
 struct WindowTest : ::testing::Test {
   WindowTest() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    window = Window::Open(WindowSettings{}, error);
+    WindowSettings settings;
+    settings.width = 450;
+    settings.height = 800;
+    window = Window::Open(settings, error);
   }
   ~WindowTest() override { SDL_SetHint(SDL_HINT_VIDEODRIVER, ""); }
 

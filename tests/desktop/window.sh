@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The game in a real window on a 1366 x 768 X screen with a window manager, driven with
+# xdotool: the first window fits the screen, the click that brings it to the front taps the
+# veins, and its place and fullscreen come back at the next start.
+# usage: window.sh DEEPVEINS DEEPVEINS-SAVE [SCREENSHOT.png]; exit 77 when the tools are missing.
+set -euo pipefail
+game=$1
+savetool=$2
+shot=${3:-}
+for tool in Xvfb openbox xdotool xlogo xwininfo; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  tail -n 20 "$work/game.log"
+  exit 1
+}
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+export XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy
+start_game() {
+  "$game" --data-dir "$work/data" >>"$work/game.log" 2>&1 &
+  gamepid=$!
+  win=$(xdotool search --sync --name '^Deep Veins$' | head -n 1)
+  sleep 1
+}
+stop_game() {
+  kill -TERM "$gamepid"
+  wait "$gamepid" || true
+}
+geometry() {  # "X Y W H" of the window's inside, on the screen
+  xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+# 1. The first window fits the screen: 90 % of 768 is 691 pixels high, portrait.
+start_game
+read -r x y w h < <(geometry)
+echo "first window: ${w}x${h} at $x,$y"
+[ "$h" -eq 691 ] && [ "$w" -eq 389 ] || fail "first window ${w}x${h}, expected 389x691"
+[ "$y" -ge 20 ] && [ $((y + h)) -le 768 ] || fail "title bar or bottom row off the screen (y $y)"
+if [ -n "$shot" ] && command -v xwd >/dev/null && command -v pnmtopng >/dev/null; then
+  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shot"
+fi
+
+# 2. Another window is in front; one click on the veins brings the game forward and taps.
+xlogo -geometry 300x300+100+100 &
+pids+=($!)
+logo=$(xdotool search --sync --class xlogo | head -n 1)
+xdotool windowactivate --sync "$logo"
+sleep 0.5
+[ "$(xdotool getactivewindow)" != "$win" ] || fail "the game is still in front"
+# The veins stand 70 pixels from the left and 560 from the top of the 720 x 1280 screen.
+xdotool mousemove --sync $((x + 70 * w / 720)) $((y + 560 * h / 1280)) click 1
+sleep 1
+[ "$(xdotool getactivewindow)" = "$win" ] || fail "the click did not bring the game forward"
+
+# 3. Fullscreen with F11; the place is written when the game closes.
+xdotool key --window "$win" F11
+sleep 1
+read -r _ _ fw fh < <(geometry)
+[ "$fw" -eq 1366 ] && [ "$fh" -eq 768 ] || fail "F11 gave ${fw}x${fh}, not the whole screen"
+stop_game
+taps=$("$savetool" dump "$work/data/DataGame.data" | sed -n 's/^ *"TouchNumber": \([0-9.]*\).*/\1/p')
+[ "$taps" = "1" ] || [ "$taps" = "1.0" ] || fail "the save holds $taps taps, expected 1"
+conf="$XDG_CONFIG_HOME/deepveins/window.conf"
+grep -qx 'fullscreen 1' "$conf" || fail "fullscreen not remembered: $(tr '\n' ' ' <"$conf")"
+grep -qx 'width 389' "$conf" && grep -qx 'height 691' "$conf" || fail "the windowed size is not the one remembered"
+
+# 4. The next start comes back fullscreen; Alt+Enter leaves it for the remembered window.
+start_game
+read -r _ _ fw fh < <(geometry)
+[ "$fw" -eq 1366 ] && [ "$fh" -eq 768 ] || fail "not fullscreen again (${fw}x${fh})"
+xdotool key --window "$win" alt+Return
+sleep 1
+read -r x2 y2 w2 h2 < <(geometry)
+[ "$w2" -eq 389 ] && [ "$h2" -eq 691 ] && [ "$x2" -eq "$x" ] && [ "$y2" -eq "$y" ] ||
+  fail "windowed again at ${w2}x${h2}+$x2+$y2, expected ${w}x${h}+$x+$y"
+stop_game
+grep -qx 'fullscreen 0' "$conf" || fail "windowed not remembered"
+echo "window test passed"
