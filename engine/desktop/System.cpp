@@ -1,9 +1,12 @@
 // The desktop's data and settings folders, link opener and frame loop.
+#include <SDL.h>
 #include <spawn.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
+#include "engine/FramePacer.h"
 #include "engine/Platform.h"
 
 extern char** environ;
@@ -51,7 +54,12 @@ void DataWritten() {}
 bool WholeFileWrites() { return false; }
 
 void RunFrames(std::function<bool()> step, std::function<void()> quit) {
+  // At most one frame per refresh of the display: a software renderer does not wait for it.
+  SDL_DisplayMode mode{};
+  FramePacer pacer(SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 60);
   while (step()) {
+    const FramePacer::Clock::duration wait = pacer.Wait(FramePacer::Clock::now());
+    if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
   }
   if (quit) quit();
 }

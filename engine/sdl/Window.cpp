@@ -4,7 +4,6 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <thread>
 #include <string_view>
 
 namespace Engine {
@@ -133,8 +132,6 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   w->windowed.fullscreen = false;
   w->note = std::move(note);
   w->screens = screens;
-  SDL_DisplayMode mode;
-  if (SDL_GetWindowDisplayMode(window, &mode) == 0) w->pacer.SetRate(mode.refresh_rate);
   return w;
 }
 
@@ -307,10 +304,6 @@ void Window::SetIcon(const Image& image) {
   SDL_FreeSurface(surface);
 }
 
-void Window::Present() {
-  SDL_RenderPresent(renderer);
-  const FramePacer::Clock::duration wait = pacer.Wait(FramePacer::Clock::now());
-  if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
-}
+void Window::Present() { SDL_RenderPresent(renderer); }
 
 }  // namespace Engine

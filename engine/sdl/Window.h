@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/Assets.h"
-#include "engine/FramePacer.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/WindowPlace.h"
@@ -67,8 +66,7 @@ class Window {
   const std::string& Note() const { return note; }
   /// The picture the desktop shows for the window (RGBA pixels).
   void SetIcon(const Image& image);
-  /// Shows what was drawn this frame, then waits for the display's next frame when the
-  /// renderer did not (a software renderer does not wait for the display).
+  /// Shows what was drawn this frame.
   void Present();
 
  private:
@@ -82,7 +80,6 @@ class Window {
   WindowSettings settings;
   WindowPlace windowed;  // the place before fullscreen
   std::string note;
-  FramePacer pacer;
   std::vector<DesktopArea> screens;  // usable areas at opening
   int frameChecks = 120;
 };

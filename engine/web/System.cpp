@@ -118,6 +118,9 @@ namespace Engine::Platform {
 
 std::filesystem::path DefaultDataFolder() { return "/data"; }
 
+// The page sizes the game; nothing of the window is kept.
+std::filesystem::path ConfigFolder() { return {}; }
+
 bool OpenLink(const std::string& url) {
   dvOpenLink(url.c_str());
   return true;
