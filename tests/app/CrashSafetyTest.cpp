@@ -102,6 +102,11 @@ TEST(CrashSafetyTest, KilledAtRandomMomentsTheSaveStaysWholeAndCurrent) {
     const Reported reported = LastReport(out);
     ++killedWhile[reported.step];
 
+    if (!std::filesystem::exists(data / "DataGame.data") && previous.taps == 0 && previous.hired == 0) {
+      // Killed before the first save of all (a slow start on a busy machine): nothing was lost.
+      EXPECT_LT(reported.taps, 0) << "round " << round << ": a tap was reported saved but there is no save";
+      continue;
+    }
     // The record exactly as it is on disk, before any repair a load would make.
     GameData loaded;
     try {
