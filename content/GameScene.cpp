@@ -48,10 +48,10 @@ std::shared_ptr<const Engine::AudioClip> Assets::Sound(const std::string& name) 
   return it == sounds.end() ? nullptr : it->second;
 }
 
-Assets Assets::Make() {
+Assets Assets::Make(std::map<std::string, Engine::AudioClip> (*sounds)()) {
   Assets a;
   a.sprites = MakeSprites();
-  for (auto& [name, clip] : MakeSounds()) a.sounds[name] = std::make_shared<Engine::AudioClip>(std::move(clip));
+  for (auto& [name, clip] : (sounds != nullptr ? sounds : MakeSounds)()) a.sounds[name] = std::make_shared<Engine::AudioClip>(std::move(clip));
   return a;
 }
 

@@ -36,8 +36,8 @@ struct Assets {
   /// A sprite by name; a missing one is a bug in the content (asserted by the tests).
   const Engine::Sprite* Sprite(const std::string& name) const;
   std::shared_ptr<const Engine::AudioClip> Sound(const std::string& name) const;
-  /// Every generated sprite and sound.
-  static Assets Make();
+  /// Every generated sprite and sound; `sounds` makes the clips.
+  static Assets Make(std::map<std::string, Engine::AudioClip> (*sounds)() = nullptr);
 };
 
 /// The SDKs the scene's service components talk to.

@@ -52,7 +52,7 @@ GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend
   }
   Engine::Culture::SetCurrent(Engine::Culture::FromEnvironment(options.culture.empty() ? nullptr : options.culture.c_str(), &log));
   settings = Content::Settings::Load(options.settingsFile.empty() ? Content::Settings::DefaultFile() : options.settingsFile, log);
-  assets = Content::Assets::Make();
+  assets = options.makeAssets ? options.makeAssets() : Content::Assets::Make();
 
   auto sink = [this](const std::string& line) { log.Write(line); };
   Sdk::LocalAdNetworkSettings adSettings;

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +30,8 @@ struct AppOptions {
   bool mobile = false;               ///< touch input instead of the mouse
   std::string culture;               ///< number culture; empty: from the environment
   bool echoLog = true;               ///< engine log lines also go to stderr
+  /// Makes the scene's pictures and sounds; empty: Content::Assets::Make.
+  std::function<Content::Assets()> makeAssets;
   /// No data folder at all: no log file, the games service and the saves kept in memory.
   bool diskless = false;
   /// Diskless only: the save stream to start from; empty: a fresh game.

@@ -27,6 +27,68 @@ class Noise {
   uint32_t state;
 };
 
+// Two ways to step sines and decays through the samples t = i / Rate: by their formulas
+// (a sine or an exponential per sample), or by recurrence (a rotation or a product per
+// sample, several times faster). Both give the same clips to within rounding.
+
+struct Formulas {
+  /// sin(2 pi freq t + phase), one sample after another.
+  class Sine {
+   public:
+    explicit Sine(double frequency, double startPhase = 0.0) : freq(frequency), phase(startPhase) {}
+    double Next() { return std::sin(2.0 * Pi * freq * (static_cast<double>(i++) / Rate) + phase); }
+
+   private:
+    double freq;
+    double phase;
+    size_t i = 0;
+  };
+  /// exp(-rate t), one sample after another.
+  class Decay {
+   public:
+    explicit Decay(double perSecond) : rate(perSecond) {}
+    double Next() { return std::exp(-(static_cast<double>(i++) / Rate) * rate); }
+
+   private:
+    double rate;
+    size_t i = 0;
+  };
+};
+
+struct Recurrences {
+  class Sine {
+   public:
+    explicit Sine(double freq, double phase = 0.0)
+        : s(std::sin(phase)), c(std::cos(phase)), stepSin(std::sin(2.0 * Pi * freq / Rate)), stepCos(std::cos(2.0 * Pi * freq / Rate)) {}
+    double Next() {
+      const double value = s;
+      const double next = s * stepCos + c * stepSin;
+      c = c * stepCos - s * stepSin;
+      s = next;
+      return value;
+    }
+
+   private:
+    double s;
+    double c;
+    double stepSin;
+    double stepCos;
+  };
+  class Decay {
+   public:
+    explicit Decay(double rate) : factor(std::exp(-rate / Rate)) {}
+    double Next() {
+      const double value = v;
+      v *= factor;
+      return value;
+    }
+
+   private:
+    double v = 1.0;
+    double factor;
+  };
+};
+
 /// Frequency of a MIDI note number (69 = A4 = 440 Hz).
 double Note(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
@@ -39,14 +101,16 @@ double Triangle(double phase) {
 }
 
 /// Adds a tone starting at `start` seconds: sine partials with an exponential decay and a short attack.
+template <class Osc>
 void Bell(std::vector<double>& out, double start, double freq, double length, double gain, double decay) {
   const size_t from = static_cast<size_t>(start * Rate);
   const size_t count = static_cast<size_t>(length * Rate);
+  typename Osc::Sine first(freq), second(freq * 2.0), third(freq * 3.01);
+  typename Osc::Decay fade(decay);
   for (size_t i = 0; i < count && from + i < out.size(); ++i) {
     const double t = static_cast<double>(i) / Rate;
-    const double env = std::min(1.0, t / 0.004) * std::exp(-t * decay);
-    const double tone = std::sin(2.0 * Pi * freq * t) + 0.35 * std::sin(2.0 * Pi * freq * 2.0 * t) +
-                        0.12 * std::sin(2.0 * Pi * freq * 3.01 * t);
+    const double env = std::min(1.0, t / 0.004) * fade.Next();
+    const double tone = first.Next() + 0.35 * second.Next() + 0.12 * third.Next();
     out[from + i] += gain * env * tone;
   }
 }
@@ -63,64 +127,71 @@ Engine::AudioClip Finish(const char* name, std::vector<double> samples, double p
   Engine::AudioClip clip;
   clip.name = name;
   clip.sampleRate = Rate;
-  clip.samples.reserve(n);
-  for (double s : samples) clip.samples.push_back(static_cast<int16_t>(std::lround(std::clamp(s * scale, -1.0, 1.0) * 32767.0)));
+  clip.samples.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    // Round half away from zero, as lround does, without its call per sample.
+    const double v = std::clamp(samples[i] * scale, -1.0, 1.0) * 32767.0;
+    clip.samples[i] = static_cast<int16_t>(v < 0 ? -static_cast<long>(0.5 - v) : static_cast<long>(v + 0.5));
+  }
   return clip;
 }
 
 /// Pick on rock: a bright knock with a burst of filtered noise.
+template <class Osc>
 Engine::AudioClip Tap() {
   std::vector<double> s = Buffer(0.09);
   Noise noise(0x7A90001u);
   double low = 0.0;
+  typename Osc::Sine high(1850.0), body(420.0);
+  typename Osc::Decay gritFade(90.0), highFade(70.0), bodyFade(45.0);
   for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / Rate;
     const double n = noise.Next();
     low += 0.35 * (n - low);
-    const double grit = (n - low) * std::exp(-t * 90.0);
-    const double knock = std::sin(2.0 * Pi * 1850.0 * t) * std::exp(-t * 70.0) +
-                         0.6 * std::sin(2.0 * Pi * 420.0 * t) * std::exp(-t * 45.0);
+    const double grit = (n - low) * gritFade.Next();
+    const double knock = high.Next() * highFade.Next() + 0.6 * body.Next() * bodyFade.Next();
     s[i] = 0.55 * knock + 0.45 * grit;
   }
   return Finish("tap", std::move(s), 0.7, 0.001, 0.01);
 }
 
 /// Two rising notes of a bright chime.
+template <class Osc>
 Engine::AudioClip Gem() {
   std::vector<double> s = Buffer(0.35);
-  Bell(s, 0.0, Note(88), 0.35, 0.8, 14.0);   // E7
-  Bell(s, 0.09, Note(95), 0.26, 0.9, 12.0);  // B7
+  Bell<Osc>(s, 0.0, Note(88), 0.35, 0.8, 14.0);   // E7
+  Bell<Osc>(s, 0.09, Note(95), 0.26, 0.9, 12.0);  // B7
   return Finish("gem", std::move(s), 0.6, 0.002, 0.04);
 }
 
 /// Rising arpeggio over a shimmering pad.
+template <class Osc>
 Engine::AudioClip Ascend() {
   std::vector<double> s = Buffer(1.4);
   const int notes[] = {60, 64, 67, 72, 76, 79, 84, 88};
-  for (int i = 0; i < 8; ++i) Bell(s, 0.09 * i, Note(notes[i]), 1.4 - 0.09 * i, 0.55, 3.5);
+  for (int i = 0; i < 8; ++i) Bell<Osc>(s, 0.09 * i, Note(notes[i]), 1.4 - 0.09 * i, 0.55, 3.5);
+  typename Osc::Sine swellWave(0.5 / 1.4), pad(Note(96)), padWobble(11.0), detuned(Note(96) * 1.004), detunedWobble(7.0, 1.0);
   for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / Rate;
-    const double swell = std::sin(Pi * t / 1.4);
-    const double shimmer = std::sin(2.0 * Pi * Note(96) * t) * (0.5 + 0.5 * std::sin(2.0 * Pi * 11.0 * t)) +
-                           std::sin(2.0 * Pi * Note(96) * 1.004 * t) * (0.5 + 0.5 * std::sin(2.0 * Pi * 7.0 * t + 1.0));
+    const double swell = swellWave.Next();
+    const double shimmer = pad.Next() * (0.5 + 0.5 * padWobble.Next()) + detuned.Next() * (0.5 + 0.5 * detunedWobble.Next());
     s[i] += 0.12 * swell * swell * shimmer;
   }
   return Finish("ascend", std::move(s), 0.65, 0.003, 0.15);
 }
 
 /// Short high blip for buttons.
+template <class Osc>
 Engine::AudioClip Click() {
   std::vector<double> s = Buffer(0.04);
   Noise noise(0x7A90002u);
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / Rate;
-    s[i] = std::sin(2.0 * Pi * 2400.0 * t) * std::exp(-t * 120.0) + 0.15 * noise.Next() * std::exp(-t * 300.0);
-  }
+  typename Osc::Sine blip(2400.0);
+  typename Osc::Decay blipFade(120.0), noiseFade(300.0);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = blip.Next() * blipFade.Next() + 0.15 * noise.Next() * noiseFade.Next();
   return Finish("click", std::move(s), 0.5, 0.0015, 0.008);
 }
 
 /// A calm looping tune: 8 bars at 120 beats a minute, soft square lead over a triangle bass.
 /// Notes that ring past the end wrap to the start, so the loop joins without a seam.
+template <class Osc>
 Engine::AudioClip Music() {
   constexpr double Beat = 0.5;
   std::vector<double> s = Buffer(16.0);
@@ -128,13 +199,21 @@ Engine::AudioClip Music() {
   auto add = [&](double start, double length, double freq, double gain, bool lead) {
     const size_t from = static_cast<size_t>(start * Rate);
     const size_t count = static_cast<size_t>((length + 0.08) * Rate);
+    typename Osc::Sine wobble(5.0);
+    typename Osc::Decay fade(6.0);
     for (size_t i = 0; i < count; ++i) {
       const double t = static_cast<double>(i) / Rate;
       const double attack = std::min(1.0, t / 0.01);
       const double release = t < length ? 1.0 : std::max(0.0, 1.0 - (t - length) / 0.08);
-      const double env = attack * release * (lead ? (0.6 + 0.4 * std::exp(-t * 6.0)) : 1.0);
-      const double vibrato = lead ? 1.0 + 0.003 * std::sin(2.0 * Pi * 5.0 * t) : 1.0;
-      const double wave = lead ? Square(freq * vibrato * t, 0.25) : Triangle(freq * t);
+      double wave = 0.0;
+      double env = attack * release;
+      if (lead) {
+        env *= 0.6 + 0.4 * fade.Next();
+        const double vibrato = 1.0 + 0.003 * wobble.Next();
+        wave = Square(freq * vibrato * t, 0.25);
+      } else {
+        wave = Triangle(freq * t);
+      }
       s[(from + i) % n] += gain * env * wave;
     }
   };
@@ -163,12 +242,17 @@ Engine::AudioClip Music() {
   return Finish("music", std::move(s), 0.45, 0.0, 0.0);
 }
 
-}  // namespace
-
-std::map<std::string, Engine::AudioClip> MakeSounds() {
+template <class Osc>
+std::map<std::string, Engine::AudioClip> Make() {
   std::map<std::string, Engine::AudioClip> out;
-  for (Engine::AudioClip clip : {Tap(), Gem(), Ascend(), Music(), Click()}) out[clip.name] = std::move(clip);
+  for (Engine::AudioClip clip : {Tap<Osc>(), Gem<Osc>(), Ascend<Osc>(), Music<Osc>(), Click<Osc>()}) out[clip.name] = std::move(clip);
   return out;
 }
+
+}  // namespace
+
+std::map<std::string, Engine::AudioClip> MakeSounds() { return Make<Recurrences>(); }
+
+std::map<std::string, Engine::AudioClip> MakeSoundsByFormula() { return Make<Formulas>(); }
 
 }  // namespace Content
