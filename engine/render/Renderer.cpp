@@ -422,7 +422,11 @@ Renderer::LineTexture* Renderer::LineOf(TTF_Font* font, const std::string& line)
         entry.ink = right >= 0 ? SDL_Rect{left, top, right - left + 1, bottom - top + 1} : SDL_Rect{0, 0, 0, 0};
         entry.texture = SDL_CreateTextureFromSurface(target, argb);
         SDL_FreeSurface(argb);
-        if (entry.texture != nullptr) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        if (entry.texture != nullptr) {
+          SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+          // Shrunk with the window, text is filtered, not sampled: thin strokes (an i, an l) stay.
+          SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        }
       }
     }
     if (entry.texture == nullptr) Warn(std::string("cannot rasterise a text line: ") + SDL_GetError());
