@@ -242,12 +242,13 @@ function inkBox(img, x0, y0, w, h) {
 const yellow = (r, g, b) => r > 200 && g > 140 && b < 100 && r - b > 120;
 const LABEL_AREA = [150, 250, 330, 490];  // right of the wall, above the grass
 
-/// Counts gem-yellow pixels in the label area over a few screenshots after a tap.
-async function labelPixels(page, rect, ms = 700) {
+/// Counts gem-yellow pixels in the label area over a few screenshots after a tap (the first
+/// one is kept as `keep`).
+async function labelPixels(page, rect, keep, ms = 700) {
   let most = 0;
   const end = Date.now() + ms;
-  while (Date.now() < end) {
-    most = Math.max(most, png.count(await gameShot(page, rect), ...LABEL_AREA, yellow));
+  for (let i = 0; Date.now() < end; i++) {
+    most = Math.max(most, png.count(await gameShot(page, rect, i === 0 ? keep : undefined), ...LABEL_AREA, yellow));
   }
   return most;
 }
@@ -307,7 +308,7 @@ async function earnGold(server, name, viewport, times, fingers) {
   for (let i = 0; i < times; i++) {
     if (viewport.mobile) await page.touch(wall.slice(0, fingers).map(([x, y]) => cssPoint(rect, x, y)));
     else await page.click(...cssPoint(rect, ...wall[i % wall.length]));
-    if (i === 0) label = await labelPixels(page, rect);
+    if (i === 0) label = await labelPixels(page, rect, `${name}-label.png`);
     await sleep(150);
   }
   const gold = times * fingers;
