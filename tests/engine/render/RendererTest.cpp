@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <string>
+
+#include <unistd.h>
 
 #include "tests/engine/render/RenderFixture.h"
 
@@ -490,7 +493,9 @@ TEST(RendererOverlayTest, ImmediateDrawingAfterTheScene) {
 TEST(ScreenshotTest, WritesAPngOfTheLogicalScreen) {
   RenderFixture f;
   f.scene->CreateObject("s").AddComponent<SpriteRenderer>().sprite = f.MakeSprite(Solid(10, 10, RedPx), 10);
-  const auto file = std::filesystem::temp_directory_path() / "deepveins-screenshot-test.png";
+  // A name of this process's own, so test runs side by side never share the file.
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("deepveins-screenshot-test-" + std::to_string(getpid()) + ".png");
   std::filesystem::remove(file);
   ASSERT_TRUE(RenderToPng(*f.scene, f.fonts, file));
   SDL_Surface* back = IMG_Load(file.c_str());
