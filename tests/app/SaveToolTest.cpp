@@ -11,23 +11,21 @@
 #include "game/core/SaveStorage.h"
 #include "game/core/SaveText.h"
 #include "tests/app/GameFixture.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
+using Tests::ReadBytes;
+
 namespace fs = std::filesystem;
 using Vendrisk::BackupKind;
-
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void WriteText(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 
-std::vector<uint8_t> Fixture(const std::string& name) { return ReadBytes(fs::path(DV_TEST_DATA) / "saves" / name); }
+std::vector<uint8_t> Fixture(const std::string& name) { return Tests::SaveFixture(name); }
 
 struct Result {
   int status = -1;

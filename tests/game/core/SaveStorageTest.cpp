@@ -18,24 +18,17 @@
 #include "engine/Error.h"
 #include "engine/nrbf/Writer.h"
 #include "game/core/SaveFormat.h"
+#include "tests/TestFiles.h"
 
 namespace Vendrisk {
 namespace {
 
+using Tests::ReadBytes;
+using Tests::WriteBytes;
+
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> Fixture(const std::string& name) { return ReadBytes(fs::path(DV_TEST_DATA) / "saves" / name); }
+std::vector<uint8_t> Fixture(const std::string& name) { return Tests::SaveFixture(name); }
 
 GameData WithMiners(int n) {
   GameData g;

@@ -9,16 +9,14 @@
 #include "game/core/SaveFormat.h"
 #include "game/core/SaveText.h"
 #include "tests/app/GameFixture.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
+using Tests::ReadBytes;
+
 using App::Testing::GameFixture;
 using nlohmann::json;
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string Text(const json& s, const std::string& widget) { return s["widgets"][widget]["text"].get<std::string>(); }
 bool Active(const json& s, const std::string& widget) { return s["widgets"][widget]["active"].get<bool>(); }
