@@ -1,5 +1,6 @@
 # The browser build (scripts/web): Emscripten's toolchain and the C libraries that
-# scripts/web-deps.sh built from Debian's source packages into DV_WEB_PREFIX.
+# scripts/web-deps.sh built from Debian's source packages into DV_WEB_PREFIX; Box2D is compiled
+# here from the source it fetched (DV_BOX2D_SOURCE), as in the desktop build.
 set(DV_WEB_PREFIX "" CACHE PATH "Prefix of the libraries built for the browser")
 if(NOT DV_WEB_PREFIX OR NOT EMSCRIPTEN)
   message(FATAL_ERROR "DV_PLATFORM=web is built with scripts/web (Emscripten and DV_WEB_PREFIX)")
@@ -21,7 +22,7 @@ find_package(SDL2_ttf CONFIG REQUIRED)
 add_library(PNG::PNG INTERFACE IMPORTED)
 find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
-find_package(box2d CONFIG REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/Box2D.cmake)
 
 # The static builds name their targets *-static; the game links the usual names.
 foreach(pair "SDL2::SDL2|SDL2::SDL2-static" "SDL2_ttf::SDL2_ttf|SDL2_ttf::SDL2_ttf-static"

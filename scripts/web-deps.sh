@@ -4,27 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/web-env.sh"
 jobs=${DV_JOBS:-8}
-mkdir -p "$DV_WEB_DEPS/src" "$DV_WEB_DEPS/apt/lists/partial" "$DV_WEB_PREFIX" "$DV_WEB_DEPS/stamps"
-
-# Debian source packages through a private list, without touching the system's apt sources.
-aptopts=(-o Dir::Etc::sourcelist="$DV_WEB_DEPS/apt/sources.list" -o Dir::Etc::sourceparts=/nonexistent
-  -o Dir::State::Lists="$DV_WEB_DEPS/apt/lists" -o Debug::NoLocking=0)
-fetch_sources() {
-  local needed=()
-  for p in "$@"; do ls -d "$DV_WEB_DEPS/src/$p"-*/ >/dev/null 2>&1 || needed+=("$p"); done
-  ((${#needed[@]})) || return 0
-  if [ ! -s "$DV_WEB_DEPS/apt/sources.list" ]; then
-    local mirror
-    mirror=$(grep -rhoE '^(URIs:|deb) +[^ ]*' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null |
-      awk '{print $2}' | grep -m1 'debian$' || true)
-    mirror=${mirror:-http://deb.debian.org/debian}
-    printf 'deb-src %s bookworm main\ndeb-src %s bookworm-updates main\n' "$mirror" "$mirror" >"$DV_WEB_DEPS/apt/sources.list"
-  fi
-  if ! ls "$DV_WEB_DEPS/apt/lists/"*Sources* >/dev/null 2>&1; then
-    apt-get "${aptopts[@]}" update -qq
-  fi
-  (cd "$DV_WEB_DEPS/src" && apt-get "${aptopts[@]}" source -qq "${needed[@]}")
-}
+mkdir -p "$DV_WEB_PREFIX" "$DV_WEB_DEPS/stamps"
 
 srcdir() { ls -d "$DV_WEB_DEPS/src/$1"-*/ | head -n1; }
 cmake_dep() {  # name source-package [-C cache-file] [cmake options...]
@@ -51,7 +31,8 @@ cmake_dep() {  # name source-package [-C cache-file] [cmake options...]
   printf '%s' "$wanted" >"$DV_WEB_DEPS/stamps/$name"
 }
 
-fetch_sources libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer box2d sqlite3 benchmark
+# Box2D is compiled by the game's own build (cmake/Box2D.cmake) from its source here.
+"$DV_WEB_ROOT/scripts/debian-sources.sh" "$DV_WEB_DEPS" libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer box2d sqlite3 benchmark
 
 # SDL2: only what the page uses (video through WebGL, audio, events, timers). Its configure
 # runs some 150 probes through emcc (minutes); with Debian's Emscripten 3.1.6 their recorded
@@ -73,7 +54,6 @@ cmake_dep sdl2_image libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_
 cmake_dep sdl2_mixer libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
   -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_INSTALL=ON
-cmake_dep box2d box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 
 # Google Benchmark, for the frame benchmark measured in the page.
 cmake_dep benchmark benchmark -DGIT_VERSION=1.7.1 -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
