@@ -9,7 +9,7 @@ out="$root/build/wasm-tests"
 game=OFF
 [ -f "$DV_WEB_PREFIX/lib/libsqlite3.a" ] && game=ON
 emcmake cmake -S "$root/tools/webtest/wasm" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DDV_WASM_GAME_TESTS=$game -DDV_WEB_PREFIX="$DV_WEB_PREFIX" >/dev/null
+  -DDV_WASM_GAME_TESTS=$game -DDV_WEB_PREFIX="$DV_WEB_PREFIX" -DDV_BOX2D_SOURCE="$DV_WEB_DEPS/src/box2d-2.4.1" >/dev/null
 targets=(deepveins_wasm_tests)
 [ $game = ON ] && targets+=(deepveins_wasm_game_tests)
 cmake --build "$out" -j "${DV_JOBS:-8}" --target "${targets[@]}"
