@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace Engine {
@@ -95,8 +96,12 @@ std::unique_ptr<Component> Collider2D::Clone() const {
   return copy;
 }
 
-PhysicsWorld::PhysicsWorld(Vec2 gravity)
-    : world(std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y))), listener(std::make_unique<ContactListener>(begun)) {
+PhysicsWorld::PhysicsWorld(Vec2 gravity, int velocityPasses, int positionPasses)
+    : world(std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y))),
+      listener(std::make_unique<ContactListener>(begun)),
+      velocityIterations(std::max(velocityPasses, 1)),
+      positionIterations(std::max(positionPasses, 0)),
+      thinnest(std::numeric_limits<float>::infinity()) {
   world->SetContactListener(listener.get());
 }
 
@@ -220,6 +225,7 @@ void PhysicsWorld::Sync(Scene&) {
       fd.filter.maskBits = c->maskBits;
       fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
       c->fixture = target->CreateFixture(&fd);
+      if (!c->isTrigger) thinnest = std::min({thinnest, std::fabs(c->size.x), std::fabs(c->size.y)});
       continue;
     }
     if (c->ownBody != nullptr) {
@@ -231,9 +237,28 @@ void PhysicsWorld::Sync(Scene&) {
   }
 }
 
+bool PhysicsWorld::NeedsContinuous(float seconds) const {
+  const float reach = thinnest / 2;
+  const b2Vec2 g = world->GetGravity();
+  for (const b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+    if (b->GetType() != b2_dynamicBody || !b->IsAwake() || !b->IsEnabled()) continue;
+    bool solid = false;
+    for (const b2Fixture* f = b->GetFixtureList(); f != nullptr && !solid; f = f->GetNext()) solid = !f->IsSensor();
+    if (!solid) continue;
+    // Where the step's velocity can get to: now plus what gravity adds within the step.
+    const b2Vec2 v = b->GetLinearVelocity() + seconds * b->GetGravityScale() * g;
+    if (std::max(std::fabs(v.x), std::fabs(v.y)) * seconds > reach) return true;
+  }
+  return false;
+}
+
 void PhysicsWorld::Step(Scene& scene, float seconds) {
   Sync(scene);
-  world->Step(seconds, 8, 3);
+  // Continuous collision (a sweep against the static bodies for every moving body, every step)
+  // was over a quarter of the step's time in a mine of 100 walking miners; it is switched on
+  // only for the steps where some body is fast enough to pass through something without it.
+  world->SetContinuousPhysics(NeedsContinuous(seconds));
+  world->Step(seconds, velocityIterations, positionIterations);
   for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
     auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
     if (rb == nullptr || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;

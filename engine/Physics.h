@@ -82,7 +82,9 @@ class Collider2D : public ComponentOf<Collider2D> {
 /// after each step.
 class PhysicsWorld {
  public:
-  explicit PhysicsWorld(Vec2 gravity);
+  /// Solver passes per step: velocity and position (more are closer to exact for stacks and
+  /// joints; a body alone on static ground is solved by the first).
+  explicit PhysicsWorld(Vec2 gravity, int velocityIterations = 8, int positionIterations = 3);
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -111,9 +113,15 @@ class PhysicsWorld {
     b2Fixture* b;
   };
   void Dispatch(Scene& scene);
+  /// Whether some awake solid body could cross half the thinnest solid collider in this step,
+  /// the least distance at which the discrete step can miss a contact or push out the far side.
+  bool NeedsContinuous(float seconds) const;
   std::unique_ptr<b2World> world;
   std::unique_ptr<ContactListener> listener;
   std::vector<BegunContact> begun;
+  int velocityIterations;
+  int positionIterations;
+  float thinnest;  ///< smallest side of any solid collider made so far
   /// Drops the slots of forgotten bodies and colliders, keeping creation order.
   void Compact();
   // Live rigid bodies and colliders in creation order; a forgotten one leaves a null slot until

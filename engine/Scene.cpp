@@ -65,11 +65,13 @@ void GameObject::TouchPosition() {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner = this;
+  component->order = static_cast<uint32_t>(components.size());
   Component* raw = component.get();
   components.push_back(std::move(component));
   if (scene->loaded && !isTemplate && !destroyQueued) {
     raw->awoken = true;
     scene->unstarted.push_back(raw);
+    scene->AddUpdater(raw);
     scene->Guard("Awake", [raw] { raw->Awake(); });
   }
 }
@@ -81,7 +83,8 @@ Scene::Scene(Log& sceneLog, Input& sceneInput, Device& sceneDevice, AudioBackend
       audio(sceneAudio),
       settings(sceneSettings),
       random(sceneSettings.seed),
-      physics(std::make_unique<PhysicsWorld>(sceneSettings.gravity)) {}
+      physics(std::make_unique<PhysicsWorld>(sceneSettings.gravity, sceneSettings.velocityIterations,
+                                            sceneSettings.positionIterations)) {}
 
 Scene::~Scene() {
   // Components may reach the physics world while they go, so objects go first.
@@ -132,6 +135,7 @@ GameObject& Scene::Instantiate(const GameObject& original, Vec3 position) {
       clone->owner = &o;
       clone->awoken = false;
       clone->started = false;
+      clone->order = static_cast<uint32_t>(o.components.size());
       o.components.push_back(std::move(clone));
     }
     made.push_back(&o);
@@ -156,7 +160,21 @@ void Scene::Awaken(GameObject& object) {
     if (c->awoken) continue;
     c->awoken = true;
     unstarted.push_back(c);
+    AddUpdater(c);
     Guard("Awake", [c] { c->Awake(); });
+  }
+}
+
+void Scene::AddUpdater(Component* c) {
+  if (!c->updates) return;
+  auto before = [](const Component* a, const Component* b) {
+    return a->owner->id != b->owner->id ? a->owner->id < b->owner->id : a->order < b->order;
+  };
+  // New objects come last: the usual case is an append.
+  if (updaters.empty() || before(updaters.back(), c)) {
+    updaters.push_back(c);
+  } else {
+    updaters.insert(std::upper_bound(updaters.begin(), updaters.end(), c, before), c);
   }
 }
 
@@ -188,6 +206,7 @@ void Scene::DestroyQueued() {
     if (root->parent != nullptr && !root->parent->destroyQueued) std::erase(root->parent->children, root);
   }
   std::erase_if(unstarted, [](const Component* c) { return c->owner->destroyQueued; });
+  std::erase_if(updaters, [](const Component* c) { return c->owner->destroyQueued; });
   std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued; });
 }
 
@@ -234,12 +253,12 @@ void Scene::Frame(float dt) {
   RunStarts();
   ApplyKeys();
   DispatchClicks();
+  // Who is due is fixed before the first call: a component enabled or started by another's
+  // Update waits for the next frame.
   std::vector<Component*> updating;
-  for (const auto& o : objects) {
-    if (!o->ActiveInHierarchy()) continue;
-    for (const auto& c : o->components) {
-      if (c->started && c->enabled) updating.push_back(c.get());
-    }
+  updating.reserve(updaters.size());
+  for (Component* c : updaters) {
+    if (c->started && c->enabled && c->owner->ActiveInHierarchy()) updating.push_back(c);
   }
   for (Component* c : updating) {
     if (!c->enabled || !c->owner->ActiveInHierarchy()) continue;

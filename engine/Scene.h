@@ -61,6 +61,8 @@ class Component {
   GameObject* owner = nullptr;
   bool awoken = false;
   bool started = false;
+  bool updates = true;  ///< has an Update of its own (false: the frame skips it)
+  uint32_t order = 0;   ///< place among its object's components
 };
 
 /// Adds Clone() through the copy constructor.
@@ -115,6 +117,8 @@ class GameObject {
   T& AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
+    // A component that keeps the base's empty Update is left out of the frame's calls.
+    owned->updates = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     Attach(std::move(owned));
     return ref;
   }
@@ -181,6 +185,8 @@ struct SceneSettings {
   float fixedStep = 0.02f;        ///< physics step, seconds (50 Hz)
   int maxStepsPerFrame = 8;       ///< backlog cap: a long frame does not spiral
   Vec2 gravity{0.0f, -9.81f};     ///< world units per second squared
+  int velocityIterations = 8;     ///< physics solver passes per step
+  int positionIterations = 3;
 };
 
 /// Owns every scene object and runs the frame: start hooks of new components, physics steps
@@ -254,6 +260,8 @@ class Scene {
   friend class GameObject;
   GameObject& NewObject(std::string name);
   void Awaken(GameObject& root);
+  /// Puts a just-awoken component among those the frame updates, in object and component order.
+  void AddUpdater(Component* c);
   void RunStarts();
   /// The screen point over the named live object's centre (widgets are placed in screen pixels).
   std::optional<Vec2> ScreenPointOf(std::string_view name) const;
@@ -272,6 +280,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects;
   std::vector<GameObject*> destroyQueue;
   std::vector<Component*> unstarted;  ///< awoken, not yet started, in no particular order
+  std::vector<Component*> updaters;   ///< awoken, with an Update, by object id and component order
   uint64_t activityVersion = 1;       ///< grows whenever an object's activity or parent changes
   std::vector<Vec2> pendingClicks;
   std::vector<std::string> pendingPresses;

@@ -76,6 +76,9 @@ GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend
   input.mobilePlatform = options.mobile;
   Engine::SceneSettings sceneSettings;
   sceneSettings.seed = options.seed;
+  // The mine's bodies are frictionless boxes with fixed rotation on static ground: the first
+  // velocity pass solves each one, and further passes leave the same saves to the last bit.
+  sceneSettings.velocityIterations = 1;
   scene = std::make_unique<Engine::Scene>(log, input, device, *audio, sceneSettings);
   handles = Content::BuildGameScene(*scene, assets, settings, {ads.get(), games.get()});
   if (options.diskless) {

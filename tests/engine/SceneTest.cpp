@@ -47,6 +47,22 @@ TEST(SceneTest, HooksRunInLifecycleOrder) {
   EXPECT_EQ(j, (std::vector<std::string>{"a.quit", "b.quit"}));
 }
 
+TEST(SceneTest, UpdatesFollowObjectAndComponentOrderWhateverOrderTheyWereAddedIn) {
+  std::vector<std::string> j;
+  EngineFixture f;
+  GameObject& a = f.scene->CreateObject("a");
+  GameObject& b = f.scene->CreateObject("b");
+  a.AddComponent<Probe>(&j);
+  f.scene->Load();
+  // Added in play: first to the later object, then a second one to the earlier object.
+  b.AddComponent<Probe>(&j);
+  a.AddComponent<Probe>(&j);
+  f.scene->Frame(0.1f);
+  j.clear();
+  f.scene->Frame(0.1f);
+  EXPECT_EQ(j, (std::vector<std::string>{"a.update", "a.update", "b.update"}));
+}
+
 TEST(SceneTest, CopiesOfTemplatesAwakeAtOnceAndStartBeforeTheirFirstFrame) {
   std::vector<std::string> j;  // outlives the scene, which reports its objects going
   EngineFixture f;
@@ -210,6 +226,32 @@ TEST(PhysicsTest, ContactsAndTriggersComeFromRealBodiesAfterTheStep) {
   }
   EXPECT_TRUE(has("box.trigger:zone"));
   EXPECT_GT(box.Position().x, 2.5f) << "a trigger does not push";
+}
+
+TEST(PhysicsTest, ABodyFastEnoughToCrossAThinWallInOneStepStillStopsAtIt) {
+  // 0.8 units a step against a wall 0.2 thick: a step that only looks at where bodies end up
+  // finds the box already past the wall.
+  for (const float speed : {40.0f, 200.0f}) {
+    SCOPED_TRACE(speed);
+    std::vector<std::string> j;
+    EngineFixture f;
+    GameObject& wall = f.scene->CreateObject("wall");
+    wall.SetPosition({-3, 0, 0});
+    wall.AddComponent<Collider2D>().size = {0.2f, 4};
+    GameObject& box = f.scene->CreateObject("box");
+    auto& rb = box.AddComponent<Rigidbody2D>();
+    rb.gravityScale = 0;
+    rb.SetFreezeRotation(true);
+    box.AddComponent<Collider2D>().size = {0.5f, 1};
+    box.AddComponent<Probe>(&j);
+    f.scene->Load();
+    for (int i = 0; i < 30; ++i) {
+      rb.SetVelocity({-speed, 0});
+      f.scene->Frame(0.02f);
+    }
+    EXPECT_NEAR(box.Position().x, -3 + 0.1f + 0.25f, 0.05) << "held at the wall's near face";
+    EXPECT_NE(std::find(j.begin(), j.end(), "box.collide:wall"), j.end());
+  }
 }
 
 TEST(PhysicsTest, PlacesAndVelocitiesTheWorldCannotStepAreRefusedAndLoggedOnce) {
