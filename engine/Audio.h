@@ -40,7 +40,7 @@ class SilentAudio final : public AudioBackend {
 };
 
 /// A sound source: a clip, a volume and whether it is playing.
-class AudioSource : public ComponentOf<AudioSource> {
+class AudioSource final : public ComponentOf<AudioSource> {
  public:
   std::shared_ptr<const AudioClip> clip;
   bool loop = false;

@@ -12,7 +12,7 @@ struct Ray {
 
 /// An orthographic camera looking along +z at its object's position. Screen points are pixels
 /// of the logical screen from its bottom-left corner.
-class Camera : public ComponentOf<Camera> {
+class Camera final : public ComponentOf<Camera> {
  public:
   /// Half the visible height, world units.
   float orthographicSize = 6.4f;

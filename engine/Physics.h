@@ -16,7 +16,7 @@ namespace Engine {
 enum class BodyType { Static, Kinematic, Dynamic };
 
 /// A 2D rigid body on its object; the physics step moves the object.
-class Rigidbody2D : public ComponentOf<Rigidbody2D> {
+class Rigidbody2D final : public ComponentOf<Rigidbody2D> {
  public:
   BodyType bodyType = BodyType::Dynamic;
   float gravityScale = 1;
@@ -51,7 +51,7 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
 
 /// A 2D box collider centred on its object (plus offset). With a rigid body on the same object it
 /// moves with it; otherwise it is static.
-class Collider2D : public ComponentOf<Collider2D> {
+class Collider2D final : public ComponentOf<Collider2D> {
  public:
   Vec2 size{1, 1};
   Vec2 offset;

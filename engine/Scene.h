@@ -48,6 +48,9 @@ class Component {
   virtual void OnDestroy() {}
   /// A copy for a copied template: public settings copied, run-time links cleared.
   virtual std::unique_ptr<Component> Clone() const = 0;
+  /// One address per component class (ComponentOf), so that a lookup of a final class is a
+  /// pointer comparison rather than a dynamic_cast.
+  virtual const void* TypeKey() const = 0;
 
   /// Disabled components get no Start or Update.
   bool enabled = true;
@@ -72,7 +75,22 @@ class ComponentOf : public Component {
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
+  const void* TypeKey() const override { return Key(); }
+  static const void* Key() {
+    static const char key = 0;
+    return &key;
+  }
 };
+
+/// The component as a T, or nullptr.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T> && std::is_base_of_v<ComponentOf<T>, T>) {
+    return c->TypeKey() == T::Key() ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 /// A scene object: name, tag, active flag, parent, ordered children, position, rotation,
 /// a box size for widgets, and its components. Owned by the scene.
@@ -125,7 +143,7 @@ class GameObject {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentAs<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -231,7 +249,7 @@ class Scene {
   void ForEach(const std::function<void(T&)>& fn) const {
     for (GameObject* o : Objects()) {
       for (const auto& c : o->Components()) {
-        if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
+        if (auto* t = ComponentAs<T>(c.get())) fn(*t);
       }
     }
   }

@@ -16,7 +16,7 @@ struct Font {
 };
 
 /// A world picture: a sprite drawn at its object's position, mirrorable.
-class SpriteRenderer : public ComponentOf<SpriteRenderer> {
+class SpriteRenderer final : public ComponentOf<SpriteRenderer> {
  public:
   const Sprite* sprite = nullptr;
   bool flipX = false;
@@ -28,7 +28,7 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer> {
 };
 
 /// Root of a screen-space canvas: its descendants' positions are screen pixels.
-class Canvas : public ComponentOf<Canvas> {
+class Canvas final : public ComponentOf<Canvas> {
  public:
   int sortingOrder = 0;
 };
@@ -36,7 +36,7 @@ class Canvas : public ComponentOf<Canvas> {
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 /// A text widget in its object's box.
-class Text : public ComponentOf<Text> {
+class Text final : public ComponentOf<Text> {
  public:
   std::string text;
   const Font* font = nullptr;
@@ -57,7 +57,7 @@ class Text : public ComponentOf<Text> {
 enum class FillMethod { None, Horizontal, Vertical };
 
 /// A picture widget in its object's box.
-class ImageWidget : public ComponentOf<ImageWidget> {
+class ImageWidget final : public ComponentOf<ImageWidget> {
  public:
   const Sprite* sprite = nullptr;
   Color color;
@@ -69,7 +69,7 @@ class ImageWidget : public ComponentOf<ImageWidget> {
 
 /// A clickable widget; its click reaches onClick only when the object is active in the
 /// hierarchy and the button is interactable.
-class Button : public ComponentOf<Button> {
+class Button final : public ComponentOf<Button> {
  public:
   bool interactable = true;
   std::function<void()> onClick;
