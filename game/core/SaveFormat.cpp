@@ -227,6 +227,15 @@ class DirectWriter {
  public:
   explicit DirectWriter(std::vector<uint8_t>& o) : out(o) { out.clear(); }
 
+  /// The bytes of one class record (the same in every save).
+  static std::vector<uint8_t> Encoded(uint8_t type, int32_t id, const ClassInfo& info) {
+    std::vector<uint8_t> bytes;
+    DirectWriter w(bytes);
+    w.ClassRecord(type, id, info);
+    bytes.resize(w.len);
+    return bytes;
+  }
+
   void Run(const GameData& game) {
     // The class records are the same in every save: built once.
     static const std::string library(SaveLibraryName);
@@ -237,16 +246,20 @@ class DirectWriter {
                                     {TypeInfo::OfClass(std::string(MinerClass) + "[]", library), TypeInfo::Of(PrimitiveType::Int32),
                                      TypeInfo::Of(PrimitiveType::Int32)}};
     static const ClassInfo minerInfo = MinerClassInfo(library);
+    static const std::vector<uint8_t> recordBytes = Encoded(5, 1, recordInfo);
+    static const std::vector<uint8_t> languageBytes = Encoded(5, -3, languageInfo);
+    static const std::vector<uint8_t> listBytes = Encoded(4, 4, listInfo);
+    static const std::vector<uint8_t> minerBytes = Encoded(5, 6, minerInfo);
     const std::size_t count = game.Miners.size();
     const std::size_t capacity = std::max<std::size_t>(count, static_cast<std::size_t>(std::max(0, game.Miners.Capacity())));
     out.resize(4096 + capacity * 5 + count * 40);
 
     Byte(0); Int32(1); Int32(-1); Int32(1); Int32(0);
     Byte(12); Int32(2); String(library);
-    ClassRecord(5, 1, recordInfo);
+    Bytes(recordBytes);
     for (const RecordField<GameData>& f : GameDataFields) {
       if (f.Kind == FieldKind::Language) {
-        ClassRecord(5, -3, languageInfo);
+        Bytes(languageBytes);
         Int32(static_cast<int32_t>(game.LanguageGame));
       } else if (f.Kind == FieldKind::MinerList) {
         Byte(9); Int32(4);
@@ -254,7 +267,7 @@ class DirectWriter {
         Put(Get(game, f), TypeOf(f.Kind));
       }
     }
-    ClassRecord(4, 4, listInfo);
+    Bytes(listBytes);
     Byte(9); Int32(5); Int32(static_cast<int32_t>(count)); Int32(game.Miners.Version());
     Byte(7); Int32(5); Byte(0); Int32(1); Int32(static_cast<int32_t>(capacity)); Byte(4);
     String(MinerClass); Int32(2);
@@ -273,7 +286,7 @@ class DirectWriter {
     for (std::size_t i = 0; i < count; ++i) {
       const auto id = static_cast<int32_t>(6 + i);
       if (i == 0) {
-        ClassRecord(5, id, minerInfo);
+        Bytes(minerBytes);
       } else {
         Byte(1); Int32(id); Int32(6);
       }
@@ -313,6 +326,7 @@ class DirectWriter {
     return p + n;
   }
   void Byte(int b) { *Room(1) = static_cast<uint8_t>(b); }
+  void Bytes(const std::vector<uint8_t>& b) { std::memcpy(Room(b.size()), b.data(), b.size()); }
   void Flag(bool b) { *Room(1) = b ? 1 : 0; }
   void Le(uint64_t bits, int n) {
     uint8_t* p = Room(static_cast<std::size_t>(n));
