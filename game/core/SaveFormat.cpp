@@ -271,9 +271,10 @@ class DirectWriter {
     Byte(9); Int32(5); Int32(static_cast<int32_t>(count)); Int32(game.Miners.Version());
     Byte(7); Int32(5); Byte(0); Int32(1); Int32(static_cast<int32_t>(capacity)); Byte(4);
     String(MinerClass); Int32(2);
+    uint8_t* refs = Room(count * 5);
     for (std::size_t i = 0; i < count; ++i) {
-      Byte(9);
-      Int32(static_cast<int32_t>(6 + i));
+      *refs++ = 9;
+      refs = Store(refs, static_cast<uint32_t>(6 + i), 4);
     }
     const std::size_t nulls = capacity - count;
     if (nulls == 1) {
@@ -283,26 +284,29 @@ class DirectWriter {
     } else if (nulls >= 256) {
       Byte(14); Int32(static_cast<int32_t>(nulls));
     }
-    for (std::size_t i = 0; i < count; ++i) {
-      const auto id = static_cast<int32_t>(6 + i);
-      if (i == 0) {
-        Bytes(minerBytes);
-      } else {
-        Byte(1); Int32(id); Int32(6);
+    // The miners in one stretch: the first with its class record, the others referring to it.
+    if (count > 0) {
+      uint8_t* p = Room(minerBytes.size() + MinerValueBytes + (count - 1) * (9 + MinerValueBytes));
+      for (std::size_t i = 0; i < count; ++i) {
+        if (i == 0) {
+          p = std::copy(minerBytes.begin(), minerBytes.end(), p);
+        } else {
+          *p++ = 1;
+          p = Store(p, static_cast<uint32_t>(6 + i), 4);
+          p = Store(p, 6, 4);
+        }
+        const GameData::Miner& m = game.Miners[i];
+        p = Store(p, Engine::BitCast<uint64_t>(m.Id), 8);
+        *p++ = m.Walking ? 1 : 0;
+        *p++ = m.Mining ? 1 : 0;
+        *p++ = m.WalkingWithGold ? 1 : 0;
+        p = Store(p, Engine::BitCast<uint32_t>(m.PositionX), 4);
+        p = Store(p, Engine::BitCast<uint32_t>(m.PositionY), 4);
+        p = Store(p, Engine::BitCast<uint32_t>(m.PositionZ), 4);
+        *p++ = m.Left ? 1 : 0;
+        *p++ = m.Right ? 1 : 0;
+        p = Store(p, Engine::BitCast<uint32_t>(m.TimeMining), 4);
       }
-      // The ten values of a miner, written in one go: this loop is most of a large save.
-      const GameData::Miner& m = game.Miners[i];
-      uint8_t* p = Room(MinerValueBytes);
-      p = Store(p, Engine::BitCast<uint64_t>(m.Id), 8);
-      *p++ = m.Walking ? 1 : 0;
-      *p++ = m.Mining ? 1 : 0;
-      *p++ = m.WalkingWithGold ? 1 : 0;
-      p = Store(p, Engine::BitCast<uint32_t>(m.PositionX), 4);
-      p = Store(p, Engine::BitCast<uint32_t>(m.PositionY), 4);
-      p = Store(p, Engine::BitCast<uint32_t>(m.PositionZ), 4);
-      *p++ = m.Left ? 1 : 0;
-      *p++ = m.Right ? 1 : 0;
-      Store(p, Engine::BitCast<uint32_t>(m.TimeMining), 4);
     }
     Byte(11);
     out.resize(len);
