@@ -383,15 +383,23 @@ void Scene::ApplyKeys() {
 namespace {
 
 // Widgets in drawing order: canvases by sorting order, then each canvas depth first.
-void CollectWidgets(GameObject& o, std::vector<GameObject*>& out) {
+/// A widget that takes clicks (an image or a button) and its world position.
+struct ClickTarget {
+  GameObject* object;
+  Vec3 position;
+};
+
+/// The live click targets under `o` in drawing order; `position` is o's world position, worked
+/// out on the way down as GameObject::Position() does.
+void CollectWidgets(GameObject& o, Vec3 position, std::vector<ClickTarget>& out) {
   if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
-  out.push_back(&o);
-  for (GameObject* child : o.Children()) CollectWidgets(*child, out);
+  if (o.GetComponent<ImageWidget>() != nullptr || o.GetComponent<Button>() != nullptr) out.push_back({&o, position});
+  for (GameObject* child : o.Children()) CollectWidgets(*child, position + child->LocalPosition(), out);
 }
 
-bool Contains(const GameObject& o, Vec2 p) {
-  const Vec3 c = o.Position();
-  const Vec2 s = o.Size();
+bool Contains(const ClickTarget& t, Vec2 p) {
+  const Vec3 c = t.position;
+  const Vec2 s = t.object->Size();
   return p.x >= c.x - s.x / 2 && p.x <= c.x + s.x / 2 && p.y >= c.y - s.y / 2 && p.y <= c.y + s.y / 2;
 }
 
@@ -421,14 +429,13 @@ void Scene::DispatchClicks() {
     if (auto* canvas = o->GetComponent<Canvas>()) canvases.emplace_back(canvas->sortingOrder, o.get());
   }
   std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<GameObject*> widgets;
-  for (auto& [order, canvas] : canvases) CollectWidgets(*canvas, widgets);
+  std::vector<ClickTarget> widgets;
+  for (auto& [order, canvas] : canvases) CollectWidgets(*canvas, canvas->Position(), widgets);
   for (Vec2 p : clicks) {
     GameObject* hit = nullptr;
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
-      GameObject* w = *it;
-      if ((w->GetComponent<ImageWidget>() != nullptr || w->GetComponent<Button>() != nullptr) && Contains(*w, p)) {
-        hit = w;
+      if (Contains(*it, p)) {
+        hit = it->object;
         break;
       }
     }

@@ -158,17 +158,18 @@ class GameObject {
   void Attach(std::unique_ptr<Component> component);
   void TouchPosition();
 
+  // What every frame asks of every updated object first, together in the first cache line.
   Scene* scene;
+  // ActiveInHierarchy as of the scene's activity version `activeVersion` (0: never worked out).
+  mutable uint64_t activeVersion = 0;
+  mutable bool activeCached = false;
+  bool activeSelf = true;
+  bool isTemplate = false;
+  bool destroyQueued = false;
+  GameObject* parent = nullptr;
   uint64_t id;
   std::string name;
   std::string tag = "Untagged";
-  bool activeSelf = true;
-  bool isTemplate = false;
-  // ActiveInHierarchy as of the scene's activity version `activeVersion` (0: never worked out).
-  mutable bool activeCached = false;
-  mutable uint64_t activeVersion = 0;
-  bool destroyQueued = false;
-  GameObject* parent = nullptr;
   std::vector<GameObject*> children;
   Vec3 localPosition;
   Vec3 eulerAngles;
