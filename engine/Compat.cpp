@@ -7,7 +7,7 @@
 
 namespace Engine {
 
-std::string ScientificText(double value, int precision) {
+std::string PrintedScientificText(double value, int precision) {
   char text[64];
   const int n = std::snprintf(text, sizeof text, "%.*e", precision < 0 ? 0 : precision, value);
   return n > 0 ? std::string(text, static_cast<std::size_t>(n < 64 ? n : 63)) : std::string();

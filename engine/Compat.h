@@ -25,7 +25,10 @@ std::string ShortestText(double value);
 
 /// `value` with `precision` digits after the point in scientific notation, correctly rounded:
 /// "d.ddde+XX" (at least two exponent digits), as std::to_chars(..., scientific, precision).
+/// The platform's fastest exact way (engine/<platform>/Numbers.cpp).
 std::string ScientificText(double value, int precision);
+/// The same text from the C library's "%.*e", which every platform has.
+std::string PrintedScientificText(double value, int precision);
 
 /// What ParseDouble read: the first character not read, and std::errc() or
 /// std::errc::invalid_argument (nothing matched) or std::errc::result_out_of_range.

@@ -14,6 +14,7 @@
 namespace {
 
 using Engine::ParseDouble;
+using Engine::PrintedScientificText;
 using Engine::ScientificText;
 using Engine::ShortestText;
 
@@ -52,6 +53,8 @@ TEST(CompatTest, ShortestAndScientificTextsMatchTheStandardLibrary) {
       for (int p : {0, 3, 14, 16}) {
         if (ScientificText(s, p) != StdScientific(s, p) && ++mismatches < 10)
           ADD_FAILURE() << ScientificText(s, p) << " vs " << StdScientific(s, p);
+        if (PrintedScientificText(s, p) != StdScientific(s, p) && ++mismatches < 10)
+          ADD_FAILURE() << PrintedScientificText(s, p) << " vs " << StdScientific(s, p);
       }
     }
   }

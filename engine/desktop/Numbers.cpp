@@ -1,0 +1,15 @@
+#include <charconv>
+
+#include "engine/Compat.h"
+
+namespace Engine {
+
+// The standard library's exact conversion: several times faster than printf's, which the
+// number texts on screen go through a few dozen times a frame.
+std::string ScientificText(double value, int precision) {
+  char text[400];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, precision < 0 ? 0 : precision);
+  return ec == std::errc() ? std::string(text, end) : PrintedScientificText(value, precision);
+}
+
+}  // namespace Engine
