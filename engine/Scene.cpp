@@ -451,12 +451,6 @@ void Scene::DispatchClicks() {
   }
 }
 
-void Scene::Guard(const char* what, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    log.Write(std::string("Exception in ") + what + ": " + e.what());
-  }
-}
+void Scene::LogFailure(const char* what, const std::exception& e) { log.Write(std::string("Exception in ") + what + ": " + e.what()); }
 
 }  // namespace Engine

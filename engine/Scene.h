@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -273,7 +274,14 @@ class Scene {
   /// The main camera: the first live Camera component.
   Camera* MainCamera() const;
   /// Runs fn and writes a failure to the log as the end of the step that hit it.
-  void Guard(const char* what, const std::function<void()>& fn);
+  template <class F>
+  void Guard(const char* what, F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      LogFailure(what, e);
+    }
+  }
 
  private:
   friend class GameObject;
@@ -287,6 +295,7 @@ class Scene {
   void ApplyKeys();
   void DispatchClicks();
   void DestroyQueued();
+  void LogFailure(const char* what, const std::exception& e);
 
   Log& log;
   Input& input;
