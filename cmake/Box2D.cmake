@@ -14,6 +14,15 @@ if(EXISTS "${DV_BOX2D_SOURCE}/src/dynamics/b2_world.cpp")
   target_include_directories(dv_box2d PRIVATE "${DV_BOX2D_SOURCE}/src")
   # The timer is the game's own code: it takes the game's warnings.
   set_source_files_properties(${DV_BOX2D_TIMER} PROPERTIES COMPILE_OPTIONS "${DV_WARNINGS}")
+  # Link-time optimisation in release builds: the step calls small functions across Box2D's
+  # files (and the empty timer) on every body; about 3% of a mine of 100 miners.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT DV_PLATFORM STREQUAL "web")
+    include(CheckIPOSupported)
+    check_ipo_supported(RESULT DV_BOX2D_IPO OUTPUT DV_BOX2D_IPO_WHY LANGUAGES CXX)
+    if(DV_BOX2D_IPO)
+      set_property(TARGET dv_box2d PROPERTY INTERPROCEDURAL_OPTIMIZATION TRUE)
+    endif()
+  endif()
   add_library(box2d::box2d ALIAS dv_box2d)
 elseif(DV_PLATFORM STREQUAL "web")
   message(FATAL_ERROR "Box2D's source is not in DV_BOX2D_SOURCE=${DV_BOX2D_SOURCE} (scripts/web fetches it)")
