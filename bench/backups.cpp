@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "game/core/SaveBackups.h"
+#include "bench/BenchData.h"
 #include "game/core/SaveFormat.h"
 #include "game/core/SaveStorage.h"
 #include "game/core/SaveText.h"
@@ -19,37 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-GameData WithMiners(int n) {
-  GameData g;
-  g.GoldGems = 123456.789;
-  for (int i = 0; i < n; ++i) {
-    GameData::Miner m;
-    m.Id = i;
-    m.Walking = i % 3 == 0;
-    m.Mining = i % 3 == 1;
-    m.PositionX = 0.37f * static_cast<float>(i);
-    m.TimeMining = 9.5f;
-    g.Miners.Add(m);
-  }
-  g.HiredMiners = n;
-  return g;
-}
-
-struct Scratch {
-  fs::path path;
-  Scratch() {
-    char pattern[] = "/tmp/dv-bench-backups-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    path = pattern;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using Bench::Scratch;
+using Bench::WithMiners;
 
 void BM_Backup(benchmark::State& state) {
-  Scratch scratch;
+  Scratch scratch("backups");
   Vendrisk::SaveBackups backups(scratch.path / "data");
   const GameData game = WithMiners(static_cast<int>(state.range(0)));
   for (int i = 0; i < 10; ++i) backups.MakeOrLog(Vendrisk::BackupKind::Periodic, game);
@@ -62,7 +37,7 @@ void BM_Backup(benchmark::State& state) {
 }
 
 void BM_Save(benchmark::State& state) {
-  Scratch scratch;
+  Scratch scratch("backups");
   Vendrisk::SaveStorage storage(scratch.path / "data", [](const std::string&) {});
   const GameData game = WithMiners(static_cast<int>(state.range(0)));
   storage.Save(game);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchData.h"
 #include "game/core/SaveFormat.h"
 #include "game/core/SaveStorage.h"
 
@@ -16,36 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-GameData WithMiners(int n) {
-  GameData g;
-  g.GoldGems = 123456.789;
-  for (int i = 0; i < n; ++i) {
-    GameData::Miner m;
-    m.Id = i;
-    m.Walking = i % 3 == 0;
-    m.Mining = i % 3 == 1;
-    m.PositionX = 0.37f * static_cast<float>(i);
-    m.PositionY = -1.25f;
-    m.TimeMining = 9.5f;
-    g.Miners.Add(m);
-  }
-  g.HiredMiners = n;
-  return g;
-}
-
-// A scratch folder on the same disk as /tmp, removed at the end.
-struct Scratch {
-  fs::path path;
-  Scratch() {
-    char pattern[] = "/tmp/dv-bench-save-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    path = pattern;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using Bench::Scratch;
+using Bench::WithMiners;
 
 void BM_Serialize(benchmark::State& state) {
   const GameData game = WithMiners(static_cast<int>(state.range(0)));
@@ -58,7 +31,7 @@ void BM_Serialize(benchmark::State& state) {
 }
 
 void BM_SerializeAndDurableWrite(benchmark::State& state) {
-  Scratch scratch;
+  Scratch scratch("save");
   Vendrisk::SaveStorage storage(scratch.path / "data", [](const std::string&) {});
   const GameData game = WithMiners(static_cast<int>(state.range(0)));
   for (auto _ : state) storage.Save(game);
@@ -66,7 +39,7 @@ void BM_SerializeAndDurableWrite(benchmark::State& state) {
 
 // Temp file, write, fsync, rename, fsync folder: the write that SaveStorage does, of ready bytes.
 void BM_DurableWriteBaseline(benchmark::State& state) {
-  Scratch scratch;
+  Scratch scratch("save");
   const fs::path folder = scratch.path / "data";
   fs::create_directories(folder);
   const std::vector<uint8_t> bytes = Vendrisk::SerializeGameData(WithMiners(static_cast<int>(state.range(0))));

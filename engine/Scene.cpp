@@ -224,9 +224,7 @@ void Scene::RunStarts() {
     for (Component* c : unstarted) {
       const GameObject* o = c->owner;
       if (c->started || !c->enabled || o->destroyQueued || !o->ActiveInHierarchy()) continue;
-      std::size_t index = 0;
-      while (o->components[index].get() != c) ++index;
-      due.push_back({{o->id, index}, c});
+      due.push_back({{o->id, c->order}, c});
     }
     if (due.empty()) return;
     std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -382,15 +380,15 @@ void Scene::ApplyKeys() {
 
 namespace {
 
-// Widgets in drawing order: canvases by sorting order, then each canvas depth first.
 /// A widget that takes clicks (an image or a button) and its world position.
 struct ClickTarget {
   GameObject* object;
   Vec3 position;
 };
 
-/// The live click targets under `o` in drawing order; `position` is o's world position, worked
-/// out on the way down as GameObject::Position() does.
+/// The live click targets under `o` in drawing order (depth first; canvases are taken by their
+/// sorting order); `position` is o's world position, worked out on the way down as
+/// GameObject::Position() does.
 void CollectWidgets(GameObject& o, Vec3 position, std::vector<ClickTarget>& out) {
   if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
   if (o.GetComponent<ImageWidget>() != nullptr || o.GetComponent<Button>() != nullptr) out.push_back({&o, position});
