@@ -110,16 +110,13 @@ bool Parse(int argc, char** argv, Options& o, int& exitCode) {
   return true;
 }
 
-// Exit status of a second copy started on a folder that another copy holds.
-constexpr int FolderInUseStatus = 4;
-
 int RunHeadless(const Options& o) {
   std::unique_ptr<App::GameApp> held;
   try {
     held = std::make_unique<App::GameApp>(o.app);
-  } catch (const App::FolderInUse& e) {
+  } catch (const App::FolderNotHeld& e) {
     std::fprintf(stderr, "deepveins: %s\n", e.what());
-    return FolderInUseStatus;
+    return e.ExitStatus();
   }
   App::GameApp& app = *held;
   Engine::FontLibrary fonts(app.GetLog());
@@ -160,18 +157,18 @@ int RunWindow(const Options& o) {
     std::string fontError;
     if (!probe.Find(Engine::FontLibrary::CaptionFamily, &fontError)) {
       std::fprintf(stderr, "deepveins: no usable font (%s)\n", fontError.c_str());
-      return 5;  // 4 is a held data folder
+      return 5;  // 4 and 6: a data folder that cannot be held
     }
   }
   auto audio = Engine::MixerAudio::Open(bootLog);
   std::unique_ptr<App::GameApp> app;
   try {
     app = std::make_unique<App::GameApp>(o.app, std::move(audio));
-  } catch (const App::FolderInUse& e) {
+  } catch (const App::FolderNotHeld& e) {
     std::fprintf(stderr, "deepveins: %s\n", e.what());
     const std::string text = std::string("Deep Veins cannot start: ") + e.what() + ".";
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Deep Veins", text.c_str(), nullptr);
-    return FolderInUseStatus;
+    return e.ExitStatus();
   }
   for (const std::string& line : bootLog.Lines()) app->GetLog().Write(line);
   // Links go to the desktop's opener; its process is reaped by the system, not waited for.

@@ -7,7 +7,9 @@ namespace Engine {
 /// An exclusive hold on a data folder, so that only one process at a time plays or rewrites
 /// the files in it. The hold is an advisory lock on "deepveins.lock" in the folder, taken
 /// without waiting and kept until Release or destruction; the system drops it when the process
-/// ends in any way, so a killed game never leaves the folder held.
+/// ends in any way, so a killed game never leaves the folder held. Whatever sits at that path
+/// is locked as it is (a file, one this user may only read too, a folder, a pipe); it is
+/// opened without following a symlink, so a symlink or a socket there cannot be held.
 class FolderLock {
  public:
   /// The lock file's name inside the folder.
@@ -16,7 +18,8 @@ class FolderLock {
   enum class Result {
     Held,    ///< this object now holds the folder
     InUse,   ///< another holder (another process, or another FolderLock here) has it
-    Failed,  ///< the lock file could not be opened or locked; `reason` says why
+    Failed,  ///< nothing could be opened or locked there (a symlink, a socket, a folder where
+             ///< nothing may be created); `reason` says why
   };
 
   FolderLock() = default;

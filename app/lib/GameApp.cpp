@@ -43,10 +43,8 @@ GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend
     switch (folderLock.Acquire(device.dataFolder, &lockError)) {
       case Engine::FolderLock::Result::Held: break;
       case Engine::FolderLock::Result::InUse: throw FolderInUse(device.dataFolder);
-      case Engine::FolderLock::Result::Failed:
-        // A folder where nothing can be created cannot be shared by saves either; play on.
-        log.Write("Data folder " + device.dataFolder.string() + " is not held against a second copy: " + lockError);
-        break;
+      // Two copies on one folder would save over each other's progress: never play unheld.
+      case Engine::FolderLock::Result::Failed: throw FolderCannotBeLocked(device.dataFolder, lockError);
     }
     log.SetFile(device.dataFolder / "deepveins.log");
   }

@@ -38,19 +38,42 @@ struct AppOptions {
   std::vector<uint8_t> startSave;
 };
 
-/// Another copy of the game holds the data folder; what() is the line to show.
-class FolderInUse : public std::runtime_error {
+/// The game does not start on a data folder it cannot hold; what() is the line to show and
+/// ExitStatus() the process's exit status.
+class FolderNotHeld : public std::runtime_error {
  public:
+  FolderNotHeld(const std::string& line, int exitStatus) : std::runtime_error(line), status(exitStatus) {}
+  int ExitStatus() const { return status; }
+
+ private:
+  int status;
+};
+
+/// Another copy of the game holds the data folder: exit status 4.
+class FolderInUse : public FolderNotHeld {
+ public:
+  static constexpr int Status = 4;
   explicit FolderInUse(const std::filesystem::path& folder)
-      : std::runtime_error("the data folder " + folder.string() + " is in use by another copy of the game") {}
+      : FolderNotHeld("the data folder " + folder.string() + " is in use by another copy of the game", Status) {}
+};
+
+/// No lock can be had on the data folder (a symlink or socket at the lock's path, a folder
+/// where nothing may be created), so a second copy could not be kept out: exit status 6.
+class FolderCannotBeLocked : public FolderNotHeld {
+ public:
+  static constexpr int Status = 6;
+  FolderCannotBeLocked(const std::filesystem::path& folder, const std::string& reason)
+      : FolderNotHeld("the data folder " + folder.string() + " cannot be locked against a second copy of the game (" + reason + ")",
+                      Status) {}
 };
 
 /// The running game: device services, the local SDKs, the scene and its content.
 class GameApp {
  public:
   /// Holds the data folder, builds the scene and runs its creation hooks (the save is loaded).
-  /// audio: the sound device, or nullptr to run silent on the scene's clock. Throws FolderInUse,
-  /// having touched nothing in the folder, when another copy holds it.
+  /// audio: the sound device, or nullptr to run silent on the scene's clock. Throws FolderInUse
+  /// when another copy holds the folder and FolderCannotBeLocked when it cannot be held, in
+  /// both cases having touched nothing in it but the lock's own file.
   explicit GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend> audio = nullptr);
   ~GameApp();
   GameApp(const GameApp&) = delete;

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -27,9 +31,10 @@ std::string ReadText(const fs::path& p) {
 }
 
 /// The real game, headless, reading its script from a pipe that the test writes to.
+/// `asNobody`: as the unprivileged user, through setpriv.
 class RunningGame {
  public:
-  RunningGame(const fs::path& data, const fs::path& out, const fs::path& err) {
+  RunningGame(const fs::path& data, const fs::path& out, const fs::path& err, bool asNobody = false) {
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
     pid = fork();
@@ -39,7 +44,12 @@ class RunningGame {
       const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(o, 1);
       dup2(e, 2);
+      setenv("HOME", data.c_str(), 1);
       const std::string game = std::string(DV_BINARY_DIR) + "/deepveins";
+      if (asNobody) {
+        execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", game.c_str(), "--headless",
+              "--data-dir", data.c_str(), "--script", "-", nullptr);
+      }
       execl(game.c_str(), game.c_str(), "--headless", "--data-dir", data.c_str(), "--script", "-", nullptr);
       _exit(127);
     }
@@ -186,6 +196,108 @@ TEST(DataFolderTest, ASaveThePlayerMayNotReadKeepsItsPlaceAndIsNeverSavedOver) {
   const Ran fixed = RunToEnd(folder.Path(), data, "frames 1\nclick Veins\nreport\nquit\n", root);
   EXPECT_EQ(fixed.status, 0) << fixed.err;
   EXPECT_NE(fixed.out.find("taps 6 "), std::string::npos) << fixed.out << fixed.err;
+}
+
+// What may sit at deepveins.lock: each kind is either held as it is, so that a second copy is
+// turned away with status 4, or the game refuses to start with status 6 and touches nothing.
+TEST(DataFolderTest, TheLockHoldsWhateverSitsAtItsPathOrTheGameDoesNotStart) {
+  const bool root = ::geteuid() == 0;
+  enum class Kind { Nothing, File, ReadOnlyFile, Folder, Fifo, Device, SymlinkToFile, DanglingSymlink, Socket, UnwritableFolder };
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool asNobody;      // run as the unprivileged user (root may write any file)
+    bool held;          // true: played and held; false: refused with status 6
+    const char* said;   // refused: the reason in the line, after the lock's path
+  };
+  const Case cases[] = {
+      {"nothing there", Kind::Nothing, false, true, ""},
+      {"a file", Kind::File, false, true, ""},
+      {"a file this user may only read", Kind::ReadOnlyFile, true, true, ""},
+      {"a folder", Kind::Folder, false, true, ""},
+      {"a named pipe", Kind::Fifo, false, true, ""},
+      {"a device node", Kind::Device, false, true, ""},
+      {"a symlink to a file outside", Kind::SymlinkToFile, false, false, " is a symbolic link, not a lock file"},
+      {"a dangling symlink", Kind::DanglingSymlink, false, false, " is a symbolic link, not a lock file"},
+      {"a socket", Kind::Socket, false, false, " is a socket, not a lock file"},
+      {"no lock file in a folder this user may not write", Kind::UnwritableFolder, true, false, ": Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.asNobody && root && !fs::exists("/usr/bin/setpriv")) continue;  // cannot run unprivileged
+    if (c.kind == Kind::Device && !root) continue;                        // only root makes device nodes
+    TempFolder folder;
+    const fs::path data = folder.Path() / "data";
+    const fs::path lock = data / "deepveins.lock";
+    const fs::path outside = folder.Path() / "outside";
+    fs::create_directories(data);
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    std::ofstream(outside) << "keep";
+    const bool nobody = c.asNobody && root;
+    switch (c.kind) {
+      case Kind::Nothing: break;
+      case Kind::File: std::ofstream(lock) << "junk"; break;
+      case Kind::ReadOnlyFile:
+        std::ofstream(lock) << "junk";
+        ASSERT_EQ(::chmod(lock.c_str(), 0444), 0);
+        break;
+      case Kind::Folder: fs::create_directories(lock / "inner"); break;
+      case Kind::Fifo: ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); break;
+      case Kind::Device: ASSERT_EQ(::mknod(lock.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); break;  // as /dev/null
+      case Kind::SymlinkToFile: fs::create_symlink(outside, lock); break;
+      case Kind::DanglingSymlink: fs::create_symlink(folder.Path() / "nowhere", lock); break;
+      case Kind::Socket: {
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un at{};
+        at.sun_family = AF_UNIX;
+        ASSERT_LT(lock.string().size(), sizeof at.sun_path);
+        std::strncpy(at.sun_path, lock.c_str(), sizeof at.sun_path - 1);
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+        ::close(s);
+        break;
+      }
+      case Kind::UnwritableFolder: ASSERT_EQ(::chmod(data.c_str(), root ? 0755 : 0555), 0); break;
+    }
+    if (nobody && c.kind != Kind::UnwritableFolder) {
+      ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+      if (c.kind != Kind::Nothing) {
+        ASSERT_EQ(::lchown(lock.c_str(), 65534, 65534), 0);
+      }
+    }
+    const fs::file_type placed = fs::symlink_status(lock).type();
+
+    if (c.held) {
+      RunningGame first(data, folder.Path() / "first.out", folder.Path() / "first.err", nobody);
+      first.Send("frames 1\nclick Veins\nreport\n");
+      ASSERT_TRUE(WaitFor(folder.Path() / "first.out", "taps 1 ")) << ReadText(folder.Path() / "first.err");
+      const Ran second = RunToEnd(folder.Path(), data, "frames 1\nclick Veins\nclick Veins\nquit\n", nobody);
+      EXPECT_EQ(second.status, 4) << second.err;
+      EXPECT_EQ(second.err, "deepveins: the data folder " + data.string() + " is in use by another copy of the game\n");
+      first.Send("quit\n");
+      EXPECT_EQ(first.Wait(), 0) << ReadText(folder.Path() / "first.err");
+      const std::string saved = ReadText(data / "DataGame.data");
+      EXPECT_EQ(Vendrisk::DeserializeGameData(std::vector<uint8_t>(saved.begin(), saved.end())).TouchNumber, 1)
+          << "only the holder played on the folder";
+      EXPECT_EQ(fs::symlink_status(lock).type(), c.kind == Kind::Nothing ? fs::file_type::regular : placed)
+          << "the thing at the lock's path stays as it was";
+      if (c.kind == Kind::File || c.kind == Kind::ReadOnlyFile) {
+        EXPECT_EQ(ReadText(lock), "junk");
+      }
+    } else {
+      const Ran refused = RunToEnd(folder.Path(), data, "frames 1\nclick Veins\nquit\n", nobody);
+      EXPECT_EQ(refused.status, 6) << refused.err;
+      EXPECT_EQ(refused.err, "deepveins: the data folder " + data.string() + " cannot be locked against a second copy of the game (" +
+                                 (c.kind == Kind::UnwritableFolder ? "cannot open " + lock.string() : lock.string()) + c.said + ")\n");
+      EXPECT_EQ(refused.out, "");
+      std::vector<std::string> left;
+      for (const auto& e : fs::directory_iterator(data)) left.push_back(e.path().filename().string());
+      EXPECT_EQ(left, (c.kind == Kind::UnwritableFolder ? std::vector<std::string>{} : std::vector<std::string>{"deepveins.lock"}))
+          << "no save, log or backup was written";
+      EXPECT_EQ(ReadText(outside), "keep");
+      EXPECT_FALSE(fs::exists(folder.Path() / "nowhere")) << "nothing was created through the symlink";
+      ::chmod(data.c_str(), 0755);
+    }
+  }
 }
 
 TEST(DataFolderTest, ASecondGameInTheSameProcessIsRefusedToo) {
