@@ -119,9 +119,8 @@ int RunHeadless(const Options& o) {
     return e.ExitStatus();
   }
   App::GameApp& app = *held;
-  Engine::FontLibrary fonts(app.GetLog());
-  App::ScriptRunner runner(app, static_cast<float>(o.fps), [&fonts](App::GameApp& game, const std::filesystem::path& file) {
-    return Engine::RenderToPng(game.Scene(), fonts, file, [&game](Engine::Renderer& r) { App::DrawOverlays(game, r); });
+  App::ScriptRunner runner(app, static_cast<float>(o.fps), [](App::GameApp& game, const std::filesystem::path& file) {
+    return Engine::RenderToPng(game.Scene(), game.Fonts(), file, [&game](Engine::Renderer& r) { App::DrawOverlays(game, r); });
   });
   std::ostringstream errors;
   int status = 0;

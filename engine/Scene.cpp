@@ -380,28 +380,54 @@ void Scene::ApplyKeys() {
 
 namespace {
 
-/// A widget that takes clicks (an image or a button) and its world position.
-struct ClickTarget {
-  GameObject* object;
-  Vec3 position;
-};
+using ClickTarget = std::pair<GameObject*, Vec3>;
 
 /// The live click targets under `o` in drawing order (depth first; canvases are taken by their
-/// sorting order); `position` is o's world position, worked out on the way down as
+/// sorting order) with their world positions, worked out on the way down as
 /// GameObject::Position() does.
 void CollectWidgets(GameObject& o, Vec3 position, std::vector<ClickTarget>& out) {
   if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
-  if (o.GetComponent<ImageWidget>() != nullptr || o.GetComponent<Button>() != nullptr) out.push_back({&o, position});
+  if (o.GetComponent<ImageWidget>() != nullptr || o.GetComponent<Button>() != nullptr) out.emplace_back(&o, position);
   for (GameObject* child : o.Children()) CollectWidgets(*child, position + child->LocalPosition(), out);
 }
 
 bool Contains(const ClickTarget& t, Vec2 p) {
-  const Vec3 c = t.position;
-  const Vec2 s = t.object->Size();
+  const Vec3 c = t.second;
+  const Vec2 s = HitSize(*t.first);
   return p.x >= c.x - s.x / 2 && p.x <= c.x + s.x / 2 && p.y >= c.y - s.y / 2 && p.y <= c.y + s.y / 2;
 }
 
+/// The object whose button a click at p reaches: the topmost target there, or its nearest
+/// ancestor with a button.
+GameObject* ButtonOver(const std::vector<ClickTarget>& targets, Vec2 p) {
+  GameObject* hit = nullptr;
+  for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+    if (Contains(*it, p)) {
+      hit = it->first;
+      break;
+    }
+  }
+  for (GameObject* o = hit; o != nullptr; o = o->Parent()) {
+    if (o->GetComponent<Button>() != nullptr) return o;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::vector<ClickTarget> Scene::ClickTargets() const {
+  std::vector<std::pair<int, GameObject*>> canvases;
+  for (const auto& o : objects) {
+    if (o->isTemplate || o->destroyQueued || !o->ActiveInHierarchy()) continue;
+    if (auto* canvas = o->GetComponent<Canvas>()) canvases.emplace_back(canvas->sortingOrder, o.get());
+  }
+  std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<ClickTarget> widgets;
+  for (auto& [order, canvas] : canvases) CollectWidgets(*canvas, canvas->Position(), widgets);
+  return widgets;
+}
+
+GameObject* Scene::ButtonAt(Vec2 screenPoint) const { return ButtonOver(ClickTargets(), screenPoint); }
 
 void Scene::DispatchClicks() {
   std::vector<std::string> presses;
@@ -421,29 +447,13 @@ void Scene::DispatchClicks() {
   std::vector<Vec2> clicks;
   clicks.swap(pendingClicks);
   if (clicks.empty()) return;
-  std::vector<std::pair<int, GameObject*>> canvases;
-  for (const auto& o : objects) {
-    if (o->isTemplate || o->destroyQueued || !o->ActiveInHierarchy()) continue;
-    if (auto* canvas = o->GetComponent<Canvas>()) canvases.emplace_back(canvas->sortingOrder, o.get());
-  }
-  std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<ClickTarget> widgets;
-  for (auto& [order, canvas] : canvases) CollectWidgets(*canvas, canvas->Position(), widgets);
+  const std::vector<ClickTarget> widgets = ClickTargets();
   for (Vec2 p : clicks) {
-    GameObject* hit = nullptr;
-    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
-      if (Contains(*it, p)) {
-        hit = it->object;
-        break;
-      }
-    }
-    for (GameObject* o = hit; o != nullptr; o = o->Parent()) {
-      if (Button* b = o->GetComponent<Button>()) {
-        if (b->interactable && b->onClick) {
-          ++b->clicks;
-          Guard("Click", b->onClick);
-        }
-        break;
+    if (GameObject* o = ButtonOver(widgets, p)) {
+      Button* b = o->GetComponent<Button>();
+      if (b->interactable && b->onClick) {
+        ++b->clicks;
+        Guard("Click", b->onClick);
       }
     }
   }

@@ -261,6 +261,9 @@ class Scene {
   /// Presses the button of the named object as a player would (nothing when it is hidden
   /// or not interactable). Returns false when no such button exists.
   bool QueuePress(std::string_view objectName);
+  /// The object whose button a click at this screen point would reach (hidden, greyed or not),
+  /// or nullptr when the topmost widget there belongs to no button.
+  GameObject* ButtonAt(Vec2 screenPoint) const;
   /// What the keys do; the content registers its bindings here.
   KeyBindings& Keys() { return keys; }
 
@@ -294,6 +297,8 @@ class Scene {
   std::optional<Vec2> ScreenPointOf(std::string_view name) const;
   void ApplyKeys();
   void DispatchClicks();
+  /// The live click targets of the active canvases, in drawing order.
+  std::vector<std::pair<GameObject*, Vec3>> ClickTargets() const;
   void DestroyQueued();
   void LogFailure(const char* what, const std::exception& e);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +76,20 @@ class Button final : public ComponentOf<Button> {
   std::function<void()> onClick;
   /// Clicks counted by the engine (for diagnostics).
   int clicks = 0;
+  /// Size of the area that takes presses, centred on the box, in screen pixels: a small
+  /// picture can be pressed over a thumb's width. Where smaller than the box, the box counts.
+  Vec2 hitSize;
 };
+
+/// Size of the area of an object's box that takes presses: the box, widened to its button's
+/// hit size.
+inline Vec2 HitSize(const GameObject& object) {
+  Vec2 s = object.Size();
+  if (const Button* b = object.GetComponent<Button>()) {
+    s.x = std::max(s.x, b->hitSize.x);
+    s.y = std::max(s.y, b->hitSize.y);
+  }
+  return s;
+}
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include "app/lib/Overlays.h"
 #include "engine/Culture.h"
 #include "engine/Platform.h"
+#include "engine/render/FontLibrary.h"
 #include "game/core/DataController.h"
 
 namespace App {
@@ -121,5 +122,10 @@ void GameApp::PressKey(Engine::KeyPress key) {
 }
 
 void GameApp::Quit() { scene->Quit(); }
+
+Engine::FontLibrary& GameApp::Fonts() {
+  if (!fonts) fonts = std::make_unique<Engine::FontLibrary>(log);
+  return *fonts;
+}
 
 }  // namespace App

@@ -20,6 +20,10 @@
 #include "sdk/local/LocalAdNetwork.h"
 #include "sdk/local/LocalGamesService.h"
 
+namespace Engine {
+class FontLibrary;
+}
+
 namespace App {
 
 /// How the game is started. Defaults suit a headless run.
@@ -96,6 +100,8 @@ class GameApp {
   const Content::SceneHandles& Handles() const { return handles; }
   const Content::Assets& GetAssets() const { return assets; }
   const Content::Settings& GetSettings() const { return settings; }
+  /// The fonts texts are laid out and drawn with (opened at first use).
+  Engine::FontLibrary& Fonts();
   Sdk::LocalAdNetwork& Ads() { return *ads; }
   Sdk::LocalGamesService& Games() { return *games; }
   /// Frames run so far and play time (frames paused by a video count too).
@@ -107,6 +113,7 @@ class GameApp {
  private:
   Engine::FolderLock folderLock;  // first in, last out: held while anything else may write
   Engine::Log log;
+  std::unique_ptr<Engine::FontLibrary> fonts;
   Engine::Input input;
   Engine::Device device;
   Content::Settings settings;

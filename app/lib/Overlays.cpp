@@ -100,6 +100,11 @@ void OverlayClose(GameApp& app) {
   }
 }
 
+std::optional<Engine::ScreenRect> OverlayCloseRect(GameApp& app) {
+  if (!OverlayShown(app)) return std::nullopt;
+  return CloseBox;
+}
+
 bool OverlayClick(GameApp& app, Engine::Vec2 point) {
   if (!OverlayShown(app)) return false;
   if (Inside(CloseBox, point)) OverlayClose(app);

@@ -1,9 +1,8 @@
 #pragma once
-#include "engine/Math.h"
+#include <optional>
 
-namespace Engine {
-class Renderer;
-}
+#include "engine/Math.h"
+#include "engine/render/Renderer.h"
 
 namespace App {
 
@@ -16,6 +15,8 @@ void DrawOverlays(GameApp& app, Engine::Renderer& renderer);
 bool OverlayClick(GameApp& app, Engine::Vec2 point);
 /// Does what the shown overlay's close control does (nothing when none is shown).
 void OverlayClose(GameApp& app);
+/// The area of the shown overlay's close control, screen pixels; nothing when none is shown.
+std::optional<Engine::ScreenRect> OverlayCloseRect(GameApp& app);
 /// Whether an overlay covers the game.
 bool OverlayShown(GameApp& app);
 

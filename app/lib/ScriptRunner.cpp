@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/lib/GameApp.h"
+#include "app/lib/Overlays.h"
 #include "app/lib/Snapshot.h"
 #include "engine/Camera.h"
 #include "engine/Device.h"
@@ -152,6 +153,8 @@ void ScriptRunner::RunLine(const std::string& rawLine) {
     for (const std::string& t : targets) points.push_back(ScreenPoint(app, t));
     int finger = 0;
     for (Engine::Vec2 p : points) {
+      // A shown overlay takes the touch, as it takes a press in the window.
+      if (input.mobilePlatform && OverlayClick(app, p)) continue;
       input.touches.push_back({finger++, Engine::TouchPhase::Began, p});
       if (input.mobilePlatform) app.Scene().QueueClick(p);
     }
@@ -160,9 +163,11 @@ void ScriptRunner::RunLine(const std::string& rawLine) {
   } else if (cmd == "click") {
     Need(w, 2, "click T");
     const Engine::Vec2 p = ScreenPoint(app, w[1]);
-    input.mouseButtonDown = true;
-    input.mousePosition = p;
-    if (!input.mobilePlatform) app.Scene().QueueClick(p);
+    if (input.mobilePlatform || !OverlayClick(app, p)) {
+      input.mouseButtonDown = true;
+      input.mousePosition = p;
+      if (!input.mobilePlatform) app.Scene().QueueClick(p);
+    }
     Frames(1);
   } else if (cmd == "press") {
     Need(w, 2, "press NAME");

@@ -1,7 +1,9 @@
 #include "app/lib/Snapshot.h"
 
 #include "app/lib/GameApp.h"
+#include "app/lib/Overlays.h"
 #include "engine/Physics.h"
+#include "engine/render/Renderer.h"
 #include "engine/Widgets.h"
 #include "game/core/DataController.h"
 #include "game/core/GameController.h"
@@ -22,7 +24,14 @@ namespace {
 
 nlohmann::json ColorJson(const Engine::Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-nlohmann::json WidgetJson(Engine::Component* widget) {
+/// The area that takes presses, [x, y, width, height] in screen pixels from the bottom-left.
+nlohmann::json RectJson(const Engine::GameObject& o) {
+  const Engine::Vec3 p = o.Position();
+  const Engine::Vec2 s = Engine::HitSize(o);
+  return {p.x - s.x / 2, p.y - s.y / 2, s.x, s.y};
+}
+
+nlohmann::json WidgetJson(Engine::FontLibrary& fonts, Engine::Component* widget) {
   nlohmann::json w;
   if (widget == nullptr) {
     w["missing"] = true;
@@ -30,9 +39,17 @@ nlohmann::json WidgetJson(Engine::Component* widget) {
   }
   const Engine::GameObject& o = widget->Object();
   w["active"] = o.ActiveInHierarchy();
+  w["rect"] = RectJson(o);
   if (auto* t = o.GetComponent<Engine::Text>()) {
     w["text"] = t->text;
     w["color"] = ColorJson(t->color);
+    // The size best fit draws it at in its box (nothing is drawn of an empty text).
+    nlohmann::json drawn(nullptr);
+    if (!t->text.empty()) {
+      const Engine::TextFit fit = Engine::FitText(fonts, t->text, Engine::StyleOf(*t), o.Size().x, o.Size().y);
+      if (fit.font != nullptr) drawn = fit.size;
+    }
+    w["drawnFontSize"] = drawn;
   }
   if (auto* i = o.GetComponent<Engine::ImageWidget>()) {
     w["sprite"] = i->sprite != nullptr ? nlohmann::json(i->sprite->name) : nlohmann::json(nullptr);
@@ -67,8 +84,10 @@ nlohmann::json Snapshot(GameApp& app) {
                        {"actualVideoRedGem", ui.VideoFrame()},
                        // The screen finds the record at its first frame.
                        {"objective", app.FrameCount() > 0 ? nlohmann::json(ui.Objective()) : nlohmann::json(nullptr)}};
+  Engine::FontLibrary& fonts = app.Fonts();
+  auto widgetJson = [&fonts](Engine::Component* widget) { return App::WidgetJson(fonts, widget); };
   nlohmann::json widgets = nlohmann::json::object();
-  ui.ForEachWidget([&widgets](std::string_view name, Engine::Component* widget) { widgets[std::string(name)] = WidgetJson(widget); });
+  ui.ForEachWidget([&widgets, &widgetJson](std::string_view name, Engine::Component* widget) { widgets[std::string(name)] = widgetJson(widget); });
   if (auto* stats = scene.FindComponentWithTag<Vendrisk::Statistics>("Statistics")) {
     const Vendrisk::StatisticsTotals& t = stats->Totals();
     j["statistics"] = {{"playSeconds", t.playSeconds},
@@ -83,31 +102,47 @@ nlohmann::json Snapshot(GameApp& app) {
                        {"redGemsEarned", t.redGemsEarned},
                        {"incomePerSecondTaps", stats->IncomePerSecondTaps()},
                        {"incomePerSecondMiners", stats->IncomePerSecondMiners()}};
-    widgets["PanelStatistics"] = WidgetJson(stats->PanelStatistics);
-    widgets["ButtonStatistics"] = WidgetJson(stats->ButtonStatistics);
-    widgets["TextTitleStatistics"] = WidgetJson(stats->TextTitleStatistics);
+    widgets["PanelStatistics"] = widgetJson(stats->PanelStatistics);
+    widgets["ButtonStatistics"] = widgetJson(stats->ButtonStatistics);
+    widgets["TextTitleStatistics"] = widgetJson(stats->TextTitleStatistics);
     for (std::size_t i = 0; i < Vendrisk::StatisticsRowCount; ++i) {
-      widgets["TextStatisticsCaption" + std::to_string(i + 1)] = WidgetJson(stats->RowCaptions[i]);
-      widgets["TextStatisticsValue" + std::to_string(i + 1)] = WidgetJson(stats->RowValues[i]);
+      widgets["TextStatisticsCaption" + std::to_string(i + 1)] = widgetJson(stats->RowCaptions[i]);
+      widgets["TextStatisticsValue" + std::to_string(i + 1)] = widgetJson(stats->RowValues[i]);
     }
   }
   Vendrisk::BulkBuy* bulk = nullptr;
   scene.ForEach<Vendrisk::BulkBuy>([&bulk](Vendrisk::BulkBuy& b) { bulk = bulk != nullptr ? bulk : &b; });
   if (bulk != nullptr) {
-    widgets["ButtonBulk"] = WidgetJson(bulk->ButtonBulk);
-    widgets["TextBulkMode"] = WidgetJson(bulk->TextBulkMode);
-    widgets["TextBulk"] = WidgetJson(bulk->TextBulk);
+    widgets["ButtonBulk"] = widgetJson(bulk->ButtonBulk);
+    widgets["TextBulkMode"] = widgetJson(bulk->TextBulkMode);
+    widgets["TextBulk"] = widgetJson(bulk->TextBulk);
   }
   if (Vendrisk::SaveTransferController* t = h.saveTransfer) {
-    widgets["PanelImport"] = WidgetJson(t->PanelImport);
-    widgets["TextExport"] = WidgetJson(t->TextExport);
-    widgets["TextImport"] = WidgetJson(t->TextImport);
-    widgets["TextImportQuestion"] = WidgetJson(t->TextImportQuestion);
-    widgets["TextImportYes"] = WidgetJson(t->TextImportYes);
-    widgets["TextImportNo"] = WidgetJson(t->TextImportNo);
-    widgets["TextSaveTransfer"] = WidgetJson(t->TextSaveTransfer);
+    widgets["PanelImport"] = widgetJson(t->PanelImport);
+    widgets["TextExport"] = widgetJson(t->TextExport);
+    widgets["TextImport"] = widgetJson(t->TextImport);
+    widgets["TextImportQuestion"] = widgetJson(t->TextImportQuestion);
+    widgets["TextImportYes"] = widgetJson(t->TextImportYes);
+    widgets["TextImportNo"] = widgetJson(t->TextImportNo);
+    widgets["TextSaveTransfer"] = widgetJson(t->TextSaveTransfer);
   }
   j["widgets"] = widgets;
+  // Every control, with the area that takes its press and whether a press at its centre
+  // reaches it (nothing drawn over it takes the press, no overlay covers the game).
+  nlohmann::json controls = nlohmann::json::object();
+  const bool covered = OverlayShown(app);
+  for (Engine::GameObject* o : scene.Objects()) {
+    const auto* b = o->GetComponent<Engine::Button>();
+    if (b == nullptr) continue;
+    const Engine::Vec3 p = o->Position();
+    const bool reachable = !covered && o->ActiveInHierarchy() && scene.ButtonAt({p.x, p.y}) == o;
+    controls[o->Name()] = {{"active", o->ActiveInHierarchy()}, {"interactable", b->interactable}, {"reachable", reachable}, {"rect", RectJson(*o)}};
+  }
+  if (const auto close = OverlayCloseRect(app)) {
+    controls["OverlayClose"] = {{"active", true}, {"interactable", true}, {"reachable", true},
+                                {"rect", {close->x, close->y, close->width, close->height}}};
+  }
+  j["controls"] = controls;
   const std::optional<std::string> clipboard = scene.GetDevice().GetClipboard().Text();
   j["clipboard"] = clipboard ? nlohmann::json(*clipboard) : nlohmann::json(nullptr);
 

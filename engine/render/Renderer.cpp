@@ -156,6 +156,53 @@ Wrapped WrapText(TTF_Font* font, std::string_view text, bool wrap, float maxWidt
 
 }  // namespace
 
+TextFit FitText(FontLibrary& fonts, std::string_view text, const TextStyle& style, float boxWidth, float boxHeight) {
+  TextFit fit;
+  int largest = style.fontSize;
+  int smallest = style.fontSize;
+  if (style.bestFit) {
+    largest = std::max(style.maxSize, 1);
+    smallest = std::clamp(style.minSize, 1, largest);
+  }
+  for (int size = largest; size >= smallest; --size) {
+    TTF_Font* font = fonts.Open(style.family, size);
+    if (font == nullptr) break;
+    Wrapped wrapped = WrapText(font, text, style.wrap, boxWidth);
+    const int lineSkip = TTF_FontLineSkip(font);
+    const int lines = static_cast<int>(wrapped.lines.size());
+    const float height = static_cast<float>((lines - 1) * lineSkip + TTF_FontHeight(font));
+    const bool fits = !wrapped.brokeWord && static_cast<float>(wrapped.maxWidth) <= boxWidth && height <= boxHeight;
+    if (fits || size == smallest) {
+      // Lines below the box are left out; the first line always shows.
+      while (wrapped.lines.size() > 1 &&
+             static_cast<float>((static_cast<int>(wrapped.lines.size()) - 1) * lineSkip + TTF_FontHeight(font)) > boxHeight) {
+        wrapped.lines.pop_back();
+      }
+      fit.font = font;
+      fit.size = size;
+      fit.lineSkip = lineSkip;
+      fit.lines = std::move(wrapped.lines);
+      fit.fits = fits;
+      break;
+    }
+  }
+  return fit;
+}
+
+TextStyle StyleOf(const Text& text) {
+  TextStyle style;
+  if (text.font != nullptr) style.family = text.font->family;
+  style.fontSize = text.fontSize;
+  style.bestFit = text.resizeTextForBestFit;
+  style.minSize = text.resizeTextMinSize;
+  style.maxSize = text.resizeTextMaxSize;
+  style.wrap = text.wrap;
+  style.anchor = text.alignment;
+  style.alignByGeometry = text.alignByGeometry;
+  style.outline = text.outline;
+  return style;
+}
+
 Renderer::Renderer(SDL_Renderer* renderTarget, FontLibrary& fontLibrary) : target(renderTarget), fonts(fontLibrary) {}
 
 Renderer::~Renderer() {
@@ -251,17 +298,7 @@ void Renderer::DrawCanvasTree(const GameObject& object) {
       DrawImage(*image, box, disabled ? Multiply(image->color, DisabledTint) : image->color);
     } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
       if (text->text.empty()) continue;
-      TextStyle style;
-      if (text->font != nullptr) style.family = text->font->family;
-      style.fontSize = text->fontSize;
-      style.bestFit = text->resizeTextForBestFit;
-      style.minSize = text->resizeTextMinSize;
-      style.maxSize = text->resizeTextMaxSize;
-      style.wrap = text->wrap;
-      style.anchor = text->alignment;
-      style.alignByGeometry = text->alignByGeometry;
-      style.outline = text->outline;
-      DrawText(text->text, style, text->color, box);
+      DrawText(text->text, StyleOf(*text), text->color, box);
     }
   }
   for (const GameObject* child : object.Children()) {
@@ -449,32 +486,7 @@ const Renderer::Layout* Renderer::LayoutOf(std::string_view text, const TextStyl
   auto it = layouts.find(key);
   if (it == layouts.end()) {
     Layout layout;
-    int largest = style.fontSize;
-    int smallest = style.fontSize;
-    if (style.bestFit) {
-      largest = std::max(style.maxSize, 1);
-      smallest = std::clamp(style.minSize, 1, largest);
-    }
-    for (int size = largest; size >= smallest; --size) {
-      TTF_Font* font = fonts.Open(style.family, size);
-      if (font == nullptr) break;
-      Wrapped wrapped = WrapText(font, text, style.wrap, boxWidth);
-      const int lineSkip = TTF_FontLineSkip(font);
-      const int lines = static_cast<int>(wrapped.lines.size());
-      const float height = static_cast<float>((lines - 1) * lineSkip + TTF_FontHeight(font));
-      const bool fits = !wrapped.brokeWord && static_cast<float>(wrapped.maxWidth) <= boxWidth && height <= boxHeight;
-      if (fits || size == smallest) {
-        // Lines below the box are left out; the first line always shows.
-        while (wrapped.lines.size() > 1 &&
-               static_cast<float>((static_cast<int>(wrapped.lines.size()) - 1) * lineSkip + TTF_FontHeight(font)) > boxHeight) {
-          wrapped.lines.pop_back();
-        }
-        layout.font = font;
-        layout.lineSkip = lineSkip;
-        layout.lines = std::move(wrapped.lines);
-        break;
-      }
-    }
+    static_cast<TextFit&>(layout) = FitText(fonts, text, style, boxWidth, boxHeight);
     it = layouts.emplace(std::move(key), std::move(layout)).first;
   }
   it->second.lastUsed = frame;

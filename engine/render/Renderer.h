@@ -40,6 +40,23 @@ struct TextStyle {
   bool outline = false;            ///< 1-pixel dark outline
 };
 
+/// How a text sits in its box after best fit: the font and size it is drawn at and its lines.
+struct TextFit {
+  TTF_Font* font = nullptr;  ///< nullptr when no font could be opened
+  int size = 0;              ///< pixels
+  int lineSkip = 0;          ///< pixels from one line's top to the next
+  std::vector<std::string> lines;
+  /// Every line inside the box and no word cut between letters.
+  bool fits = false;
+};
+
+/// Lays a text out as the renderer draws it: with best fit, the largest size from maxSize down
+/// to minSize at which the wrapped lines fit the box; at minSize, lines below the box are left
+/// out (the first always shows).
+TextFit FitText(FontLibrary& fonts, std::string_view text, const TextStyle& style, float boxWidth, float boxHeight);
+/// The layout options of a text widget.
+TextStyle StyleOf(const Text& text);
+
 /// Draws a scene onto an SDL renderer whose target is the logical screen (720 x 1280 pixels):
 /// the camera's background, the world's sprites through the main camera, then the canvases.
 /// Sprite textures are kept per image; text is rasterised once per (font, size, line) and
@@ -88,10 +105,7 @@ class Renderer {
     SDL_Rect ink{};  // drawn pixels inside the texture
     uint64_t lastUsed = 0;
   };
-  struct Layout {
-    TTF_Font* font = nullptr;
-    int lineSkip = 0;
-    std::vector<std::string> lines;
+  struct Layout : TextFit {
     uint64_t lastUsed = 0;
   };
   using LineKey = std::pair<TTF_Font*, std::string>;
