@@ -49,7 +49,16 @@ void DataController::Backup(BackupKind kind) {
 
 void DataController::Backup(BackupKind kind, const GameData& game) {
   SaveBackups* b = Backups();
-  if (b != nullptr && b->MakeOrLog(kind, game)) GetScene().GetDevice().DataWritten();
+  if (b == nullptr) return;
+  try {
+    // Backups of a game played while the player's save cannot be read would push that save's
+    // own backups out of the ones kept.
+    static_cast<SaveStorage&>(Storage()).CheckHeldBack();
+  } catch (const std::exception& e) {
+    GetScene().GetLog().Write("Backups: no " + std::string(BackupKindName(kind)) + " backup: " + e.what());
+    return;
+  }
+  if (b->MakeOrLog(kind, game)) GetScene().GetDevice().DataWritten();
 }
 
 void DataController::SaveGame(const GameData& game) {
@@ -70,10 +79,14 @@ void DataController::SaveRestorePoint(const GameData& game) { Backup(BackupKind:
 
 GameData DataController::ReplaceGame(const GameData& current, const std::vector<uint8_t>& saveBytes) {
   if (SaveBackups* b = Backups()) {
+    // The save file goes through the same refusal as every save: a save the game could not
+    // read is never replaced, nor is a backup of the game in play made in its stead.
+    auto& file = static_cast<SaveStorage&>(Storage());
+    file.CheckHeldBack();
     b->Make(BackupKind::Import, SerializeGameData(current));
-    WriteFileDurably(GetScene().GetDevice().dataFolder / "DataGame.data", saveBytes);
+    file.SaveBytes(saveBytes);
     GetScene().GetDevice().DataWritten();
-    return Storage().Load();
+    return file.Load();
   }
   GameData game = DeserializeGameData(saveBytes);
   Storage().Save(game);

@@ -42,8 +42,9 @@ class DataController : public Engine::ComponentOf<DataController> {
   void SaveRestorePoint(const GameData& game);
   /// Makes `saveBytes` (checked to load) the save: `current`, the record in play, is kept as an
   /// "import" backup first, then the bytes are written durably and read back as the load at
-  /// start reads them (with another store: the record is stored there). Throws Engine::PlatformError, with nothing changed, when the backup or
-  /// the write fails.
+  /// start reads them (with another store: the record is stored there). Throws
+  /// Engine::PlatformError, with nothing changed, while the save found at start cannot be
+  /// read (as every save is refused then) and when the backup or the write fails.
   GameData ReplaceGame(const GameData& current, const std::vector<uint8_t>& saveBytes);
   /// Seconds of play since the last periodic backup (0 to 600).
   double SecondsSinceBackup() const { return secondsSinceBackup; }

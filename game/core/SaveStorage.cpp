@@ -329,12 +329,16 @@ void SaveStorage::SaveOrLog(const GameData& game) {
 }
 
 void SaveStorage::Save(const GameData& game) {
-  CheckHeldBack();
   SerializeGameData(game, buffer);
+  SaveBytes(buffer);
+}
+
+void SaveStorage::SaveBytes(const std::vector<uint8_t>& bytes) {
+  CheckHeldBack();
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) throw Engine::PlatformError("cannot create the data folder " + folder.string() + ": " + ec.message());
-  WriteDurably(folder, tempPrefix, tempCounter, savePath, buffer);
+  WriteDurably(folder, tempPrefix, tempCounter, savePath, bytes);
   ++saveCount;
 }
 

@@ -51,6 +51,13 @@ class SaveStorage : public SaveStore {
   /// Engine::PlatformError naming the path and the system's reason.
   void Save(const GameData& game) override;
 
+  /// Writes `bytes` (a save stream already checked to load) as the save file, as Save writes a
+  /// record and with the same refusal while the save found at load cannot be read.
+  void SaveBytes(const std::vector<uint8_t>& bytes);
+  /// Throws, as Save would, while the save found at load cannot be read (once it can, it is
+  /// kept aside and nothing is thrown); lets a caller refuse before doing anything else.
+  void CheckHeldBack();
+
   /// Saves that completed in this run.
   int SaveCount() const override { return saveCount; }
 
@@ -75,7 +82,6 @@ class SaveStorage : public SaveStore {
   std::filesystem::path heldBack;  // a save that could not be read: never saved over
   std::optional<GameData> TryRead(const std::filesystem::path& path, std::string& reason, bool& unreadable) const;
   GameData HoldBack(const std::filesystem::path& path, const std::string& reason);
-  void CheckHeldBack();
   void ClearLeftoverTemps();
   void SetAside(const std::filesystem::path& path, const std::string& reason);
   void Repair(GameData& game, const std::filesystem::path& from);

@@ -17,7 +17,9 @@
 #include <thread>
 
 #include "game/core/SaveFormat.h"
+#include "game/core/SaveText.h"
 #include "tests/app/GameFixture.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
@@ -296,6 +298,92 @@ TEST(DataFolderTest, TheLockHoldsWhateverSitsAtItsPathOrTheGameDoesNotStart) {
       EXPECT_EQ(ReadText(outside), "keep");
       EXPECT_FALSE(fs::exists(folder.Path() / "nowhere")) << "nothing was created through the symlink";
       ::chmod(data.c_str(), 0755);
+    }
+  }
+}
+
+// What may sit at DataGame.data where the game cannot read a save: the game plays a new game
+// without saving over it, and neither an import nor the backups of that new game take its place.
+TEST(DataFolderTest, ASaveThatCannotBeReadIsNeverReplacedByAnImportOrABackup) {
+  const bool root = ::geteuid() == 0;
+  enum class Kind { Unreadable, Fifo, Folder, Socket, Device, DanglingSymlink, SymlinkToFifo };
+  struct Case {
+    const char* name;
+    Kind kind;
+    const char* reason;  // as the game says it
+  };
+  const Case cases[] = {
+      {"a file the player may not read", Kind::Unreadable, "cannot open: Permission denied"},
+      {"a named pipe", Kind::Fifo, "a named pipe, not a file"},
+      {"a folder", Kind::Folder, "a directory, not a file"},
+      {"a socket", Kind::Socket, "cannot open: No such device or address"},
+      {"a device node", Kind::Device, "a device, not a file"},
+      {"a dangling symlink", Kind::DanglingSymlink, "cannot open: No such file or directory"},
+      {"a symlink to a named pipe", Kind::SymlinkToFifo, "a named pipe, not a file"},
+  };
+  GameData imported;
+  imported.GoldGems = 4321;
+  const std::string text = Vendrisk::EncodeSaveText(Vendrisk::SerializeGameData(imported));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool nobody = c.kind == Kind::Unreadable && root;
+    if (nobody && !fs::exists("/usr/bin/setpriv")) continue;  // cannot run unprivileged
+    if (c.kind == Kind::Device && !root) continue;            // only root makes device nodes
+    TempFolder folder;
+    const fs::path data = folder.Path() / "data";
+    const fs::path save = data / "DataGame.data";
+    fs::create_directories(data);
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const std::vector<uint8_t> players = Vendrisk::SerializeGameData(GameData());
+    switch (c.kind) {
+      case Kind::Unreadable:
+        Tests::WriteBytes(save, players);
+        ASSERT_EQ(::chmod(save.c_str(), root ? 0600 : 0000), 0);
+        break;
+      case Kind::Fifo: ASSERT_EQ(::mkfifo(save.c_str(), 0644), 0); break;
+      case Kind::Folder: fs::create_directories(save / "inner"); break;
+      case Kind::Socket: {
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un at{};
+        at.sun_family = AF_UNIX;
+        ASSERT_LT(save.string().size(), sizeof at.sun_path);
+        std::strncpy(at.sun_path, save.c_str(), sizeof at.sun_path - 1);
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+        ::close(s);
+        break;
+      }
+      case Kind::Device: ASSERT_EQ(::mknod(save.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); break;
+      case Kind::DanglingSymlink: fs::create_symlink(folder.Path() / "nowhere", save); break;
+      case Kind::SymlinkToFifo:
+        ASSERT_EQ(::mkfifo((folder.Path() / "pipe").c_str(), 0644), 0);
+        fs::create_symlink(folder.Path() / "pipe", save);
+        break;
+    }
+    if (nobody) {
+      ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+    }
+    const fs::file_type placed = fs::symlink_status(save).type();
+
+    const Ran ran = RunToEnd(folder.Path(), data,
+                             "frames 1\nclick Veins\nclipboard set " + text +
+                                 "\npress ButtonSettings\npress ButtonImport\npress ButtonImportYes\nframes 1\nreport\nquit\n",
+                             nobody);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    const std::string notOver = "not saving over " + save.string() + ", which cannot be read (" + c.reason + ")";
+    for (const std::string& line : {"Save file " + save.string() + " cannot be read (" + std::string(c.reason) +
+                                        "); playing a new game without saving over it until it can be read",
+                                    "Backups: no start backup: " + notOver, "Import failed, the game is unchanged: " + notOver}) {
+      EXPECT_NE(ran.err.find(line), std::string::npos) << line << "\nin:\n" << ran.err;
+    }
+    EXPECT_NE(ran.out.find("gold 1  earned 1  taps 1 "), std::string::npos) << "the import was refused: " << ran.out;
+    EXPECT_EQ(fs::symlink_status(save).type(), placed) << "the save keeps its place";
+    if (c.kind == Kind::Unreadable) {
+      ::chmod(save.c_str(), 0644);
+      EXPECT_EQ(Tests::ReadBytes(save), players);
+    }
+    EXPECT_TRUE(!fs::exists(data / "backups") || fs::is_empty(data / "backups")) << "no backup of the new game was made";
+    for (const auto& e : fs::directory_iterator(data)) {
+      EXPECT_EQ(e.path().filename().string().find("DataGame.data."), std::string::npos) << e.path();
     }
   }
 }
