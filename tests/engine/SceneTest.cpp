@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Physics.h"
@@ -14,10 +16,10 @@ namespace {
 
 using Testing::EngineFixture;
 
-/// Records every hook it receives into a shared journal.
+/// Records every hook it receives into a shared journal, as "<object><label>.<hook>".
 class Probe : public ComponentOf<Probe> {
  public:
-  explicit Probe(std::vector<std::string>* sink = nullptr) : journal(sink) {}
+  explicit Probe(std::vector<std::string>* sink = nullptr, std::string name = "") : journal(sink), label(std::move(name)) {}
   void Awake() override { Note("awake"); }
   void Start() override { Note("start"); }
   void Update() override { Note("update"); }
@@ -26,9 +28,10 @@ class Probe : public ComponentOf<Probe> {
   void OnApplicationQuit() override { Note("quit"); }
   void OnDestroy() override { Note("destroy"); }
   void Note(const std::string& what) {
-    if (journal != nullptr) journal->push_back(Object().Name() + "." + what);
+    if (journal != nullptr) journal->push_back(Object().Name() + label + "." + what);
   }
   std::vector<std::string>* journal;
+  std::string label;
 };
 
 TEST(SceneTest, HooksRunInLifecycleOrder) {
@@ -47,20 +50,29 @@ TEST(SceneTest, HooksRunInLifecycleOrder) {
   EXPECT_EQ(j, (std::vector<std::string>{"a.quit", "b.quit"}));
 }
 
+// Objects in creation order and, inside one object, its components in the order they were
+// added: those wired before the scene loads and those added in play alike.
 TEST(SceneTest, UpdatesFollowObjectAndComponentOrderWhateverOrderTheyWereAddedIn) {
   std::vector<std::string> j;
   EngineFixture f;
   GameObject& a = f.scene->CreateObject("a");
   GameObject& b = f.scene->CreateObject("b");
-  a.AddComponent<Probe>(&j);
+  a.AddComponent<Probe>(&j, "1");
+  a.AddComponent<Probe>(&j, "2");
+  a.AddComponent<Probe>(&j, "3");
+  b.AddComponent<Probe>(&j, "1");
   f.scene->Load();
-  // Added in play: first to the later object, then a second one to the earlier object.
-  b.AddComponent<Probe>(&j);
-  a.AddComponent<Probe>(&j);
-  f.scene->Frame(0.1f);
   j.clear();
   f.scene->Frame(0.1f);
-  EXPECT_EQ(j, (std::vector<std::string>{"a.update", "a.update", "b.update"}));
+  EXPECT_EQ(j, (std::vector<std::string>{"a1.start", "a2.start", "a3.start", "b1.start", "a1.update", "a2.update",
+                                         "a3.update", "b1.update"}));
+  // Added in play: first to the later object, then to the earlier one.
+  b.AddComponent<Probe>(&j, "2");
+  a.AddComponent<Probe>(&j, "4");
+  j.clear();
+  f.scene->Frame(0.1f);
+  EXPECT_EQ(j, (std::vector<std::string>{"a4.start", "b2.start", "a1.update", "a2.update", "a3.update", "a4.update",
+                                         "b1.update", "b2.update"}));
 }
 
 TEST(SceneTest, CopiesOfTemplatesAwakeAtOnceAndStartBeforeTheirFirstFrame) {
@@ -254,38 +266,100 @@ TEST(PhysicsTest, ABodyFastEnoughToCrossAThinWallInOneStepStillStopsAtIt) {
   }
 }
 
+// The thinnest solid collider is the wall, 0.2 thick. A box making 0.15 a step crosses more than
+// half of it but less than all of it: the step is swept and the box stops at the near face, not
+// 0.11 inside it (its last step before the wall ends 0.04 short, beyond contact distance).
+TEST(PhysicsTest, ABodyCrossingHalfTheThinnestColliderInOneStepIsSweptToItsFace) {
+  EngineFixture f;
+  GameObject& wall = f.scene->CreateObject("wall");
+  wall.SetPosition({-3, 0, 0});
+  wall.AddComponent<Collider2D>().size = {0.2f, 4};
+  GameObject& box = f.scene->CreateObject("box");
+  const float face = -3 + 0.1f + 0.25f;  // the box's centre when it touches the wall
+  box.SetPosition({face + 0.04f + 10 * 0.15f, 0, 0});
+  auto& rb = box.AddComponent<Rigidbody2D>();
+  rb.gravityScale = 0;
+  rb.SetFreezeRotation(true);
+  box.AddComponent<Collider2D>().size = {0.5f, 1};
+  f.scene->Load();
+  float deepest = 0;
+  for (int i = 0; i < 20; ++i) {
+    rb.SetVelocity({-7.5f, 0});
+    f.scene->Frame(0.02f);
+    deepest = std::min(deepest, box.Position().x - face);
+  }
+  EXPECT_GT(deepest, -0.03f) << "how far the box went into the wall";
+  EXPECT_NEAR(box.Position().x, face, 0.03f);
+}
+
 TEST(PhysicsTest, PlacesAndVelocitiesTheWorldCannotStepAreRefusedAndLoggedOnce) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  const float bad[] = {nan, inf, -inf, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
-                       Rigidbody2D::MaxCoordinate * 2};
-  for (const bool velocity : {false, true}) {
-    for (const float v : bad) {
-      SCOPED_TRACE(std::string(velocity ? "velocity " : "position ") + std::to_string(v));
+  const float huge = std::numeric_limits<float>::max();
+  // Each value on each coordinate alone; the limits themselves are taken, the next float past
+  // them is not.
+  const float badSpeeds[] = {nan, inf, -inf, huge, -huge, std::nextafter(Rigidbody2D::MaxSpeed, inf),
+                             -std::nextafter(Rigidbody2D::MaxSpeed, inf), Rigidbody2D::MaxSpeed * 2};
+  const float badPlaces[] = {nan, inf, -inf, huge, -huge, std::nextafter(Rigidbody2D::MaxCoordinate, inf),
+                             -std::nextafter(Rigidbody2D::MaxCoordinate, inf)};
+  struct Case {
+    bool velocity;
+    int axis;  // 0: x, 1: y
+    float value;
+  };
+  std::vector<Case> cases;
+  for (const int axis : {0, 1}) {
+    for (const float v : badSpeeds) cases.push_back({true, axis, v});
+    for (const float v : badPlaces) cases.push_back({false, axis, v});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.velocity ? "velocity " : "position ") + (c.axis == 0 ? "x " : "y ") + std::to_string(c.value));
+    EngineFixture f;
+    GameObject& ground = f.scene->CreateObject("ground");
+    ground.SetPosition({0, -1, 0});
+    ground.AddComponent<Collider2D>().size = {20, 1};
+    GameObject& box = f.scene->CreateObject("box");
+    auto& rb = box.AddComponent<Rigidbody2D>();
+    box.AddComponent<Collider2D>().size = {0.5f, 1.0f};
+    f.scene->Load();
+    for (int i = 0; i < 60; ++i) f.scene->Frame(0.02f);  // at rest on the ground
+    const Vec3 rest = box.Position();
+    for (int i = 0; i < 10; ++i) {
+      if (c.velocity) {
+        rb.SetVelocity(c.axis == 0 ? Vec2{c.value, 0} : Vec2{0, c.value});
+      } else {
+        box.SetPosition(c.axis == 0 ? Vec3{c.value, rest.y, 0} : Vec3{rest.x, c.value, 0});
+      }
+      f.scene->Frame(0.02f);
+    }
+    EXPECT_NEAR(box.Position().x, rest.x, 1e-3) << "the body stays where it was";
+    EXPECT_NEAR(box.Position().y, rest.y, 1e-3);
+    ASSERT_EQ(f.log.Lines().size(), 1u);
+    EXPECT_EQ(f.log.Lines()[0].rfind(std::string("Physics: refused the ") + (c.velocity ? "velocity" : "position"), 0), 0u)
+        << f.log.Lines()[0];
+    EXPECT_NE(f.log.Lines()[0].find("of box"), std::string::npos) << f.log.Lines()[0];
+  }
+  // At the limits, on either coordinate and either side, a body is moved and nothing is logged.
+  for (const int axis : {0, 1}) {
+    for (const float sign : {1.0f, -1.0f}) {
+      SCOPED_TRACE(std::string("at the limits, ") + (axis == 0 ? "x " : "y ") + std::to_string(sign));
       EngineFixture f;
-      GameObject& ground = f.scene->CreateObject("ground");
-      ground.SetPosition({0, -1, 0});
-      ground.AddComponent<Collider2D>().size = {20, 1};
       GameObject& box = f.scene->CreateObject("box");
       auto& rb = box.AddComponent<Rigidbody2D>();
-      box.AddComponent<Collider2D>().size = {0.5f, 1.0f};
+      rb.gravityScale = 0;
+      box.AddComponent<Collider2D>();
       f.scene->Load();
-      for (int i = 0; i < 60; ++i) f.scene->Frame(0.02f);  // at rest on the ground
-      const Vec3 rest = box.Position();
-      for (int i = 0; i < 10; ++i) {
-        if (velocity) {
-          rb.SetVelocity({v, 0});
-        } else {
-          box.SetPosition({v, v, 0});
-        }
-        f.scene->Frame(0.02f);
-      }
-      EXPECT_NEAR(box.Position().x, rest.x, 1e-3) << "the body stays where it was";
-      EXPECT_NEAR(box.Position().y, rest.y, 1e-3);
-      ASSERT_EQ(f.log.Lines().size(), 1u);
-      EXPECT_EQ(f.log.Lines()[0].rfind(std::string("Physics: refused the ") + (velocity ? "velocity" : "position"), 0), 0u)
-          << f.log.Lines()[0];
-      EXPECT_NE(f.log.Lines()[0].find("of box"), std::string::npos) << f.log.Lines()[0];
+      f.scene->Frame(0.02f);
+      const Vec2 fastest = axis == 0 ? Vec2{sign * Rigidbody2D::MaxSpeed, 0} : Vec2{0, sign * Rigidbody2D::MaxSpeed};
+      rb.SetVelocity(fastest);
+      EXPECT_EQ(rb.Velocity().x, fastest.x);
+      EXPECT_EQ(rb.Velocity().y, fastest.y);
+      const float edge = sign * Rigidbody2D::MaxCoordinate;
+      rb.SetVelocity({0, 0});
+      box.SetPosition(axis == 0 ? Vec3{edge, 0, 0} : Vec3{0, edge, 0});
+      f.scene->Frame(0.02f);
+      EXPECT_EQ(axis == 0 ? box.Position().x : box.Position().y, edge);
+      EXPECT_TRUE(f.log.Lines().empty()) << f.log.Lines().front();
     }
   }
   // A body is not made where the world cannot hold it; it is made once it is somewhere it can.
