@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/lib/ExitStatus.h"
 #include "app/lib/GameApp.h"
 #include "app/lib/Overlays.h"
 #include "app/lib/ScriptRunner.h"
@@ -130,7 +131,7 @@ int RunHeadless(const Options& o) {
     status = runner.Run(in, errors);
   } else {
     errors << "cannot read the script " << o.script << "\n";
-    status = 2;
+    status = App::Code(App::ExitStatus::BadUsage);
   }
   std::string message = errors.str();
   std::cerr << message;
@@ -147,7 +148,7 @@ int RunWindow(const Options& o) {
   auto window = Engine::Window::Open(windowSettings, error);
   if (!window) {
     std::fprintf(stderr, "deepveins: no display available (%s); try --headless\n", error.c_str());
-    return 3;
+    return App::Code(App::ExitStatus::NoDisplay);
   }
   Engine::Log bootLog;
   {
@@ -156,7 +157,7 @@ int RunWindow(const Options& o) {
     std::string fontError;
     if (!probe.Find(Engine::FontLibrary::CaptionFamily, &fontError)) {
       std::fprintf(stderr, "deepveins: no usable font (%s)\n", fontError.c_str());
-      return 5;  // 4 and 6: a data folder that cannot be held
+      return App::Code(App::ExitStatus::NoFont);
     }
   }
   auto audio = Engine::MixerAudio::Open(bootLog);
@@ -181,7 +182,7 @@ int RunWindow(const Options& o) {
   auto loop = std::make_shared<App::WindowLoop>(std::move(window), std::move(app));
   Engine::Platform::Expose("snapshot", [loop] { return App::Snapshot(loop->Game()).dump(); });
   Engine::Platform::RunFrames([loop] { return loop->Step(); }, [loop] { loop->Quit(); });
-  return 0;
+  return App::Code(App::ExitStatus::Done);
 }
 
 }  // namespace
@@ -193,17 +194,17 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, options, exitCode)) return exitCode;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "deepveins: %s\n%s", e.what(), Usage);
-    return 2;
+    return App::Code(App::ExitStatus::BadUsage);
   }
   if (!options.headless && !options.script.empty()) options.headless = true;
   if (options.headless && options.pressChoosesPath) {
     std::fprintf(stderr, "deepveins: --platform auto needs a window; a script chooses desktop or mobile\n%s", Usage);
-    return 2;
+    return App::Code(App::ExitStatus::BadUsage);
   }
   try {
     return options.headless ? RunHeadless(options) : RunWindow(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "deepveins: %s\n", e.what());
-    return 1;
+    return App::Code(App::ExitStatus::Failed);
   }
 }

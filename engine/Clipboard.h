@@ -23,7 +23,6 @@ class MemoryClipboard : public Clipboard {
     return true;
   }
   std::optional<std::string> Text() override { return text; }
-  void Clear() { text.reset(); }
 
  private:
   std::optional<std::string> text;

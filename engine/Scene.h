@@ -101,7 +101,6 @@ class GameObject {
   GameObject& operator=(const GameObject&) = delete;
 
   const std::string& Name() const { return name; }
-  void SetName(std::string value) { name = std::move(value); }
   const std::string& Tag() const { return tag; }
   void SetTag(std::string value) { tag = std::move(value); }
   /// Stable creation number; objects are updated in this order.
@@ -112,7 +111,6 @@ class GameObject {
   /// Active itself and every ancestor active; templates are never active in the hierarchy.
   bool ActiveInHierarchy() const;
   void SetActive(bool value);
-  bool IsTemplate() const { return isTemplate; }
   bool IsDestroyed() const { return destroyQueued; }
 
   GameObject* Parent() const { return parent; }

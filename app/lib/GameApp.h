@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/ExitStatus.h"
 #include "content/GameScene.h"
 #include "content/Settings.h"
 #include "engine/Audio.h"
@@ -56,7 +57,7 @@ class FolderNotHeld : public std::runtime_error {
 /// Another copy of the game holds the data folder: exit status 4.
 class FolderInUse : public FolderNotHeld {
  public:
-  static constexpr int Status = 4;
+  static constexpr int Status = Code(ExitStatus::FolderInUse);
   explicit FolderInUse(const std::filesystem::path& folder)
       : FolderNotHeld("the data folder " + folder.string() + " is in use by another copy of the game", Status) {}
 };
@@ -65,7 +66,7 @@ class FolderInUse : public FolderNotHeld {
 /// where nothing may be created), so a second copy could not be kept out: exit status 6.
 class FolderCannotBeLocked : public FolderNotHeld {
  public:
-  static constexpr int Status = 6;
+  static constexpr int Status = Code(ExitStatus::FolderCannotBeLocked);
   FolderCannotBeLocked(const std::filesystem::path& folder, const std::string& reason)
       : FolderNotHeld("the data folder " + folder.string() + " cannot be locked against a second copy of the game (" + reason + ")",
                       Status) {}

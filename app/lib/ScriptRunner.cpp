@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/lib/ExitStatus.h"
 #include "app/lib/GameApp.h"
 #include "app/lib/Overlays.h"
 #include "app/lib/Snapshot.h"
@@ -251,10 +252,10 @@ int ScriptRunner::Run(std::istream& script, std::ostream& errors) {
       RunLine(line);
     } catch (const std::invalid_argument& e) {
       errors << "script line " << number << ": " << e.what() << "\n";
-      return 2;
+      return Code(ExitStatus::BadUsage);
     }
   }
-  return 0;
+  return Code(ExitStatus::Done);
 }
 
 }  // namespace App

@@ -26,7 +26,6 @@ class ScriptRunner {
   int Run(std::istream& script, std::ostream& errors);
   /// Runs one line; throws std::invalid_argument with the reason for a bad one.
   void RunLine(const std::string& line);
-  bool QuitRequested() const { return quit; }
 
  private:
   void Frames(long count);

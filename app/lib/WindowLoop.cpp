@@ -43,7 +43,6 @@ bool WindowLoop::Step() {
   app->Frame(dt);
   renderer.Draw(app->Scene());
   DrawOverlays(*app, renderer);
-  lastWork = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   window->Present();
   return true;
 }

@@ -26,9 +26,6 @@ class WindowLoop {
   void Quit();
 
   GameApp& Game() { return *app; }
-  Engine::FontLibrary& Fonts() { return fonts; }
-  /// Seconds of the last Step spent in the game and drawing (not waiting for the display).
-  double LastWorkSeconds() const { return lastWork; }
 
  private:
   std::unique_ptr<Engine::Window> window;
@@ -38,7 +35,6 @@ class WindowLoop {
   std::chrono::steady_clock::time_point last;
   std::vector<Engine::Vec2> clicks;
   std::vector<Engine::KeyPress> keys;
-  double lastWork = 0;
 };
 
 }  // namespace App

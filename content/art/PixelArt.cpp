@@ -909,38 +909,6 @@ Engine::Image Gear() {
   return c.image;
 }
 
-Engine::Image Globe() {
-  Canvas c(16, 16);
-  const Palette p = With(BasePalette(), {{'e', Rgb(0x6fb54a)}, {'E', Rgb(0x4a8a36)}});
-  c.Disc(8.0f, 8.0f, 6.6f, Rgb(0x4a90d0));
-  c.Map([](int x, int y, uint32_t col) {
-    if (!(col & 0xFFu)) return col;
-    return (x + y > 17) ? Rgb(0x2f6aa8) : ((x + y < 11) ? Rgb(0x7cb8ea) : col);
-  });
-  c.Stamp(
-      {
-          "................",
-          "................",
-          "................",
-          ".....ee.........",
-          "....eeee...ee...",
-          "....eeEe..eeee..",
-          ".....eE...eeEe..",
-          "......e....eE...",
-          "......ee........",
-          ".......eE..ee...",
-          ".......eE..eE...",
-          "........E.......",
-          "................",
-          "................",
-          "................",
-          "................",
-      },
-      p);
-  c.Outline(Ink);
-  return c.image;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Video button frames: film strip with a play sign and a red gem that pulses
 // ---------------------------------------------------------------------------------------------
@@ -1205,7 +1173,6 @@ std::map<std::string, Engine::Sprite> MakeSprites() {
           "................",
       }),
       Ui);
-  Add(out, "icon_language", Globe(), Ui);
   // Statistics: a chart of rising bars on a pair of axes.
   Add(out, "icon_statistics",
       Icon({
@@ -1232,7 +1199,6 @@ std::map<std::string, Engine::Sprite> MakeSprites() {
   constexpr int Border = 4;
   Add(out, "ui_panel", Box(Wood1, Wood2, Wood3, Wood4, Cream1), Ui, Border);
   Add(out, "ui_button", Button(Rgb(0xa8e070), Rgb(0x5fae3e), Rgb(0x2f6a2a)), Ui, Border);
-  Add(out, "ui_button_disabled", Button(Rgb(0xb8b2ac), Rgb(0x8a8580), Rgb(0x5a5652)), Ui, Border);
   Add(out, "ui_row", Box(Rgb(0x8a5a36), Rgb(0x6e4428), Rgb(0x4e2e1a), Rgb(0x3a2214), Rgb(0x5a3a26)), Ui, Border);
   Add(out, "ui_bar", Box(Rgb(0x7a5030), Wood4, Rgb(0x3a2010), Rgb(0x2a1a10), Rgb(0x3e281a)), Ui, Border);
   return out;

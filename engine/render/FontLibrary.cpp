@@ -99,9 +99,4 @@ TTF_Font* FontLibrary::Open(std::string_view family, int pixelSize) {
   return it->second;
 }
 
-std::string FontLibrary::ResolvedFamily(std::string_view family) {
-  const FontFace* face = Resolve(family);
-  return face != nullptr ? face->family : std::string();
-}
-
 }  // namespace Engine

@@ -43,8 +43,6 @@ class FontLibrary {
   /// The font of a family at a size in pixels (1 to 512), falling back to CaptionFamily with
   /// one log line per missing family; nullptr when no font at all can be opened.
   TTF_Font* Open(std::string_view family, int pixelSize);
-  /// The family a name finally draws with (after aliases and fallback); empty when none.
-  std::string ResolvedFamily(std::string_view family);
 
   Log& GetLog() const { return log; }
 

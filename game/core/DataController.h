@@ -46,8 +46,6 @@ class DataController : public Engine::ComponentOf<DataController> {
   /// Engine::PlatformError, with nothing changed, while the save found at start cannot be
   /// read (as every save is refused then) and when the backup or the write fails.
   GameData ReplaceGame(const GameData& current, const std::vector<uint8_t>& saveBytes);
-  /// Seconds of play since the last periodic backup (0 to 600).
-  double SecondsSinceBackup() const { return secondsSinceBackup; }
 
  private:
   SaveStore& Storage();

@@ -5,20 +5,25 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "engine/Compat.h"
 #include "engine/Error.h"
 #include "engine/nrbf/Reader.h"
+#include "engine/nrbf/Records.h"
 #include "engine/nrbf/Writer.h"
 #include "game/core/GameDataFields.h"
 
 namespace Vendrisk {
 namespace {
 
+using Engine::Nrbf::BinaryArrayType;
+using Engine::Nrbf::BinaryType;
 using Engine::Nrbf::ClassInfo;
 using Engine::Nrbf::Graph;
 using Engine::Nrbf::Node;
 using Engine::Nrbf::PrimitiveType;
+using Engine::Nrbf::RecordType;
 using Engine::Nrbf::TypeInfo;
 using Engine::Nrbf::Value;
 
@@ -220,6 +225,23 @@ Graph GameDataToGraph(const GameData& game) {
 
 namespace {
 
+// The bytes of a primitive field's value: one for a boolean, else its bits, little-endian.
+template <class T>
+constexpr std::size_t ValueBytes() {
+  return std::is_same_v<T, bool> ? 1 : sizeof(T);
+}
+// The member of MinerFields[I], picked at compile time so the walk costs no lookup.
+template <std::size_t I>
+constexpr auto MinerMember() {
+  return std::get<MinerFields[I].Pointer.index()>(MinerFields[I].Pointer);
+}
+template <std::size_t... I>
+constexpr std::size_t FieldBytes(std::index_sequence<I...>) {
+  return (ValueBytes<std::remove_cvref_t<decltype(std::declval<GameData::Miner>().*MinerMember<I>())>>() + ...);
+}
+// A miner's values in the stream, in the order of MinerFields.
+constexpr std::size_t MinerValueBytes = FieldBytes(std::make_index_sequence<MinerFields.size()>());
+
 // Writes the save stream straight from the record, in the records and ids that the generic
 // writer gives GameDataToGraph(game) (root 1, library 2, language -3, list 4, array 5, miners
 // 6, 7, ...), without building the graph: a save happens after nearly every step.
@@ -228,7 +250,7 @@ class DirectWriter {
   explicit DirectWriter(std::vector<uint8_t>& o) : out(o) { out.clear(); }
 
   /// The bytes of one class record (the same in every save).
-  static std::vector<uint8_t> Encoded(uint8_t type, int32_t id, const ClassInfo& info) {
+  static std::vector<uint8_t> Encoded(RecordType type, int32_t id, const ClassInfo& info) {
     std::vector<uint8_t> bytes;
     DirectWriter w(bytes);
     w.ClassRecord(type, id, info);
@@ -246,43 +268,44 @@ class DirectWriter {
                                     {TypeInfo::OfClass(std::string(MinerClass) + "[]", library), TypeInfo::Of(PrimitiveType::Int32),
                                      TypeInfo::Of(PrimitiveType::Int32)}};
     static const ClassInfo minerInfo = MinerClassInfo(library);
-    static const std::vector<uint8_t> recordBytes = Encoded(5, 1, recordInfo);
-    static const std::vector<uint8_t> languageBytes = Encoded(5, -3, languageInfo);
-    static const std::vector<uint8_t> listBytes = Encoded(4, 4, listInfo);
-    static const std::vector<uint8_t> minerBytes = Encoded(5, 6, minerInfo);
+    static const std::vector<uint8_t> recordBytes = Encoded(RecordType::ClassWithMembersAndTypes, 1, recordInfo);
+    static const std::vector<uint8_t> languageBytes = Encoded(RecordType::ClassWithMembersAndTypes, -3, languageInfo);
+    static const std::vector<uint8_t> listBytes = Encoded(RecordType::SystemClassWithMembersAndTypes, 4, listInfo);
+    static const std::vector<uint8_t> minerBytes = Encoded(RecordType::ClassWithMembersAndTypes, 6, minerInfo);
     const std::size_t count = game.Miners.size();
     const std::size_t capacity = std::max<std::size_t>(count, static_cast<std::size_t>(std::max(0, game.Miners.Capacity())));
     out.resize(4096 + capacity * 5 + count * 40);
 
-    Byte(0); Int32(1); Int32(-1); Int32(1); Int32(0);
-    Byte(12); Int32(2); String(library);
+    Byte(RecordType::SerializationHeader); Int32(1); Int32(-1); Int32(1); Int32(0);
+    Byte(RecordType::BinaryLibrary); Int32(2); String(library);
     Bytes(recordBytes);
     for (const RecordField<GameData>& f : GameDataFields) {
       if (f.Kind == FieldKind::Language) {
         Bytes(languageBytes);
         Int32(static_cast<int32_t>(game.LanguageGame));
       } else if (f.Kind == FieldKind::MinerList) {
-        Byte(9); Int32(4);
+        Byte(RecordType::MemberReference); Int32(4);
       } else {
         Put(Get(game, f), TypeOf(f.Kind));
       }
     }
     Bytes(listBytes);
-    Byte(9); Int32(5); Int32(static_cast<int32_t>(count)); Int32(game.Miners.Version());
-    Byte(7); Int32(5); Byte(0); Int32(1); Int32(static_cast<int32_t>(capacity)); Byte(4);
+    Byte(RecordType::MemberReference); Int32(5); Int32(static_cast<int32_t>(count)); Int32(game.Miners.Version());
+    Byte(RecordType::BinaryArray); Int32(5); Byte(static_cast<int>(BinaryArrayType::Single)); Int32(1);
+    Int32(static_cast<int32_t>(capacity)); Byte(static_cast<int>(BinaryType::Class));
     String(MinerClass); Int32(2);
     uint8_t* refs = Room(count * 5);
     for (std::size_t i = 0; i < count; ++i) {
-      *refs++ = 9;
+      *refs++ = static_cast<uint8_t>(RecordType::MemberReference);
       refs = Store(refs, static_cast<uint32_t>(6 + i), 4);
     }
     const std::size_t nulls = capacity - count;
     if (nulls == 1) {
-      Byte(10);
+      Byte(RecordType::ObjectNull);
     } else if (nulls > 1 && nulls < 256) {
-      Byte(13); Byte(static_cast<uint8_t>(nulls));
+      Byte(RecordType::ObjectNullMultiple256); Byte(static_cast<uint8_t>(nulls));
     } else if (nulls >= 256) {
-      Byte(14); Int32(static_cast<int32_t>(nulls));
+      Byte(RecordType::ObjectNullMultiple); Int32(static_cast<int32_t>(nulls));
     }
     // The miners in one stretch: the first with its class record, the others referring to it.
     if (count > 0) {
@@ -291,24 +314,14 @@ class DirectWriter {
         if (i == 0) {
           p = std::copy(minerBytes.begin(), minerBytes.end(), p);
         } else {
-          *p++ = 1;
+          *p++ = static_cast<uint8_t>(RecordType::ClassWithId);
           p = Store(p, static_cast<uint32_t>(6 + i), 4);
           p = Store(p, 6, 4);
         }
-        const GameData::Miner& m = game.Miners[i];
-        p = Store(p, Engine::BitCast<uint64_t>(m.Id), 8);
-        *p++ = m.Walking ? 1 : 0;
-        *p++ = m.Mining ? 1 : 0;
-        *p++ = m.WalkingWithGold ? 1 : 0;
-        p = Store(p, Engine::BitCast<uint32_t>(m.PositionX), 4);
-        p = Store(p, Engine::BitCast<uint32_t>(m.PositionY), 4);
-        p = Store(p, Engine::BitCast<uint32_t>(m.PositionZ), 4);
-        *p++ = m.Left ? 1 : 0;
-        *p++ = m.Right ? 1 : 0;
-        p = Store(p, Engine::BitCast<uint32_t>(m.TimeMining), 4);
+        p = StoreFields(p, game.Miners[i], std::make_index_sequence<MinerFields.size()>());
       }
     }
-    Byte(11);
+    Byte(RecordType::MessageEnd);
     out.resize(len);
   }
 
@@ -324,12 +337,30 @@ class DirectWriter {
     len += n;
     return p;
   }
-  static constexpr std::size_t MinerValueBytes = 8 + 3 + 12 + 2 + 4;
   static uint8_t* Store(uint8_t* p, uint64_t bits, int n) {
     for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
     return p + n;
   }
+  template <class T>
+  static uint8_t* StoreValue(uint8_t* p, T v) {
+    if constexpr (std::is_same_v<T, bool>) {
+      *p = v ? 1 : 0;
+      return p + 1;
+    } else if constexpr (std::is_same_v<T, double>) {
+      return Store(p, Engine::BitCast<uint64_t>(v), 8);
+    } else if constexpr (std::is_same_v<T, float>) {
+      return Store(p, Engine::BitCast<uint32_t>(v), 4);
+    } else {
+      return Store(p, static_cast<uint32_t>(v), 4);
+    }
+  }
+  template <std::size_t... I>
+  static uint8_t* StoreFields(uint8_t* p, const GameData::Miner& m, std::index_sequence<I...>) {
+    ((p = StoreValue(p, m.*MinerMember<I>())), ...);
+    return p;
+  }
   void Byte(int b) { *Room(1) = static_cast<uint8_t>(b); }
+  void Byte(RecordType t) { Byte(static_cast<int>(t)); }
   void Bytes(const std::vector<uint8_t>& b) { std::memcpy(Room(b.size()), b.data(), b.size()); }
   void Flag(bool b) { *Room(1) = b ? 1 : 0; }
   void Le(uint64_t bits, int n) {
@@ -353,8 +384,8 @@ class DirectWriter {
       default: Le(v.Bits, 4); break;
     }
   }
-  // A class record with members and types (5: in the game library, id 2; 4: a system class).
-  void ClassRecord(uint8_t type, int32_t id, const ClassInfo& info) {
+  // A class record with members and types (in the game library, id 2, or a system class).
+  void ClassRecord(RecordType type, int32_t id, const ClassInfo& info) {
     Byte(type); Int32(id); String(info.Name); Int32(static_cast<int32_t>(info.MemberNames.size()));
     for (const std::string& n : info.MemberNames) String(n);
     for (const TypeInfo& t : info.MemberTypes) Byte(static_cast<uint8_t>(t.Binary));
@@ -366,7 +397,7 @@ class DirectWriter {
         Int32(2);
       }
     }
-    if (type == 5) Int32(2);
+    if (type == RecordType::ClassWithMembersAndTypes) Int32(2);
   }
 };
 

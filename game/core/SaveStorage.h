@@ -61,8 +61,6 @@ class SaveStorage : public SaveStore {
   /// Saves that completed in this run.
   int SaveCount() const override { return saveCount; }
 
-  /// "<folder>/DataGame.data".
-  const std::filesystem::path& SavePath() const { return savePath; }
   /// "<folder>.data": a file beside the folder, named like it.
   const std::filesystem::path& LegacyPath() const { return legacyPath; }
   /// "<folder>/DataGame.data.tmp-": the start of the name of each temporary file, which is

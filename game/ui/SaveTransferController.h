@@ -46,8 +46,6 @@ class SaveTransferController : public Engine::ComponentOf<SaveTransferController
   /// ButtonImportNo: nothing changes.
   void CancelImportSave();
 
-  Message LastMessage() const { return message; }
-
  private:
   void Show(Message shown);
   void DrawMessage();

@@ -38,9 +38,6 @@ class BulkBuy : public Engine::ComponentOf<BulkBuy> {
   /// Bound to a row's buy button.
   void Buy(Row row);
 
-  Mode CurrentMode() const { return mode; }
-  /// The row the caption describes.
-  Row CaptionRow() const { return captionRow; }
   /// What the next press of `row` buys: how many and their total price.
   struct Next {
     int count = 0;

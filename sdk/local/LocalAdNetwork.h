@@ -48,8 +48,6 @@ class LocalAdNetwork final : public AdvertisingSdk, public RewardBasedVideo {
   /// Whether loads are filled (true, the default) or answered "no fill" as with no network.
   /// Decided when the answer is due.
   void SetOnline(bool online);
-  /// Whether loads are filled.
-  bool IsOnline() const { return online; }
 
   /// The video being shown is watched to the end: reward event, then closed event.
   void WatchToEnd();

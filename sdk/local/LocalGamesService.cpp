@@ -181,7 +181,6 @@ void LocalGamesService::ReportScore(std::int64_t score, const std::string& leade
     report.Accepted = StoreScore(leaderboardId, score);
   }
   KeepRecent(scoreReports, report);
-  ++scoreReportCount;
   Answer(done, report.Accepted);
 }
 
@@ -195,7 +194,6 @@ void LocalGamesService::ReportProgress(const std::string& achievementId, double 
     report.Accepted = progress < 100.0 || StoreUnlock(achievementId, Now());
   }
   KeepRecent(progressReports, report);
-  ++progressReportCount;
   Answer(done, report.Accepted);
 }
 

@@ -140,9 +140,6 @@ class LocalGamesService final : public GamesServices {
   const std::vector<ScoreReport>& ScoreReports() const { return scoreReports; }
   /// The ReportProgress calls kept, in order.
   const std::vector<ProgressReport>& ProgressReports() const { return progressReports; }
-  /// Every ReportScore / ReportProgress call so far, dropped ones included.
-  std::size_t ScoreReportCount() const { return scoreReportCount; }
-  std::size_t ProgressReportCount() const { return progressReportCount; }
   /// Whether the platform was initialised and activated.
   bool IsActive() const { return active; }
   /// Whether scores and unlocks are kept in the database file (false: memory only).
@@ -186,8 +183,6 @@ class LocalGamesService final : public GamesServices {
   std::size_t signInAttempts = 0;
   std::vector<ScoreReport> scoreReports;
   std::vector<ProgressReport> progressReports;
-  std::size_t scoreReportCount = 0;
-  std::size_t progressReportCount = 0;
 };
 
 }  // namespace Sdk

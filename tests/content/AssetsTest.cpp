@@ -43,12 +43,12 @@ const SpriteCase Cases[] = {
     {"video_2", 24, 16, true, 0},       {"video_3", 24, 16, true, 0},       {"video_disabled", 24, 16, true, 0},
     {"icon_settings", 16, 16, true, 0}, {"icon_leaderboard", 16, 16, true, 0},
     {"icon_achievements", 16, 16, true, 0}, {"icon_close", 10, 10, true, 0}, {"icon_ascend", 16, 16, true, 0},
-    {"icon_language", 16, 16, true, 0}, {"icon_statistics", 16, 16, true, 0}, {"app_icon", 32, 32, true, 0},      {"ui_panel", 12, 12, true, 0},
-    {"ui_button", 12, 12, true, 0},     {"ui_button_disabled", 12, 12, true, 0},
+    {"icon_statistics", 16, 16, true, 0}, {"app_icon", 32, 32, true, 0},      {"ui_panel", 12, 12, true, 0},
+    {"ui_button", 12, 12, true, 0},
     {"ui_row", 12, 12, true, 0},        {"ui_bar", 12, 12, true, 0},
 };
 
-const char* const NineSlices[] = {"ui_panel", "ui_button", "ui_button_disabled", "ui_row", "ui_bar"};
+const char* const NineSlices[] = {"ui_panel", "ui_button", "ui_row", "ui_bar"};
 
 uint32_t Pixel(const Engine::Image& img, int x, int y) {
   return img.pixels[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)];
@@ -114,7 +114,6 @@ TEST(PixelArtTest, AnimationFramesDifferAndStatesAreDistinct) {
       {"music_on", "music_off"},
       {"sound_on", "sound_off"},
       {"red_gem", "red_gem_empty"},
-      {"ui_button", "ui_button_disabled"},
   };
   for (const auto& group : groups)
     for (size_t a = 0; a < group.size(); ++a)
