@@ -196,7 +196,7 @@ int RunOne(const Options& o, App::Strategy strategy) {
 
 /// Draws the plots and report.md with the report script, if its plotting library is there.
 int Report(const fs::path& out) {
-  fs::path script = fs::path(DV_SOURCE_DIR) / "tools" / "balance" / "report.py";
+  fs::path script = fs::path(DV_REPORT_SCRIPT);
   if (const char* env = std::getenv("DV_BALANCE_REPORT")) script = env;
   if (!fs::exists(script)) {
     std::fprintf(stderr, "deepveins-balance: no report script at %s; runs written, no plots\n", script.c_str());

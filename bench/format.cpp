@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Compat.h"
 #include "engine/Culture.h"
 #include "game/format/FormatNumbers.h"
 
@@ -100,7 +101,20 @@ void FormatNumber_N2_BelowOneMillion(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocationCount - before), benchmark::Counter::kAvgIterations);
 }
 
+// The platform's scientific digits (Arg 0) against the C library's "%.*e" (Arg 1), side by side.
+void ScientificText_SpreadToLargest(benchmark::State& state) {
+  const std::vector<double> values = SpreadToLargest();
+  const bool printed = state.range(0) != 0;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string text = printed ? Engine::PrintedScientificText(values[i], 16) : Engine::ScientificText(values[i], 16);
+    benchmark::DoNotOptimize(text.data());
+    i = (i + 1) % ValueCount;
+  }
+}
+
 BENCHMARK(Baseline_SnprintfBelowOneMillion);
+BENCHMARK(ScientificText_SpreadToLargest)->Arg(0)->Arg(1);
 BENCHMARK(NumberWithText_SpreadToLargest);
 BENCHMARK(NumberWithText_BelowOneMillion);
 BENCHMARK(FormatNumber_N2_BelowOneMillion);

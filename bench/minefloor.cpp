@@ -8,11 +8,14 @@
 // walking-and-mining frame.
 //
 // BareStep/N steps a Box2D world holding copies of the game world's bodies (same shapes, filters,
-// floor, veins and house, same velocities), turning the walkers round on the same schedule.
+// floor, veins and house, same velocities, the game's solver passes), turning the walkers round
+// on the same schedule.
 //
 // Counter "per_miner": time per miner per frame; flat across N means no quadratic term.
 // FrameBesideBare/N runs both in one loop and reports the game's own share of the step, with the
-// awake bodies and contacts of both worlds to show that they hold the same work.
+// awake bodies and contacts of both worlds to show that they hold the same work. The bare copy
+// steps as the game's world does: the same solver passes, and continuous collision in the same
+// steps as the game chose it.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -172,12 +175,19 @@ void TurnRound(const std::vector<b2Body*>& walkers) {
   for (b2Body* b : walkers) b->SetLinearVelocity({-b->GetLinearVelocity().x, b->GetLinearVelocity().y});
 }
 
+/// The solver passes of the game's world, which the bare copy steps with.
+struct Passes {
+  explicit Passes(const Engine::PhysicsWorld& game) : velocity(game.VelocityIterations()), position(game.PositionIterations()) {}
+  int velocity;
+  int position;
+};
+
 /// The first steps of a new world pair every proxy and settle the bodies: walk half of them
 /// out and half back, so the walkers end where and as they were copied.
-void SettleCopy(b2World& world, const std::vector<b2Body*>& walkers) {
+void SettleCopy(b2World& world, const std::vector<b2Body*>& walkers, Passes passes) {
   for (int i = 0; i < SettleFrames; ++i) {
     if (i == SettleFrames / 2) TurnRound(walkers);
-    world.Step(FrameSeconds, 8, 3);
+    world.Step(FrameSeconds, passes.velocity, passes.position);
   }
   TurnRound(walkers);
 }
@@ -187,11 +197,12 @@ void BareStep(benchmark::State& state) {
   MineFloor floor(count);
   std::vector<b2Body*> walkers;
   std::unique_ptr<b2World> world = CopyWorld(floor.app->Scene().Physics().World(), walkers);
+  const Passes passes(floor.app->Scene().Physics());
   floor.app.reset();
-  SettleCopy(*world, walkers);
+  SettleCopy(*world, walkers, passes);
   int step = floor.frames;
   for (auto _ : state) {
-    world->Step(FrameSeconds, 8, 3);
+    world->Step(FrameSeconds, passes.velocity, passes.position);
     if (++step % TurnEvery == 0) {
       state.PauseTiming();
       TurnRound(walkers);
@@ -210,16 +221,19 @@ void FrameBesideBare(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   MineFloor floor(count);
   std::vector<b2Body*> walkers;
-  std::unique_ptr<b2World> world = CopyWorld(floor.app->Scene().Physics().World(), walkers);
-  SettleCopy(*world, walkers);
+  b2World& game = floor.app->Scene().Physics().World();
+  std::unique_ptr<b2World> world = CopyWorld(game, walkers);
+  const Passes passes(floor.app->Scene().Physics());
+  SettleCopy(*world, walkers, passes);
   const int savesBefore = floor.app->Handles().dataController->SaveCount();
   double frameSeconds = 0;
   double bareSeconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     floor.app->Frame(FrameSeconds);
+    world->SetContinuousPhysics(game.GetContinuousPhysics());
     const auto t1 = std::chrono::steady_clock::now();
-    world->Step(FrameSeconds, 8, 3);
+    world->Step(FrameSeconds, passes.velocity, passes.position);
     const auto t2 = std::chrono::steady_clock::now();
     frameSeconds += std::chrono::duration<double>(t1 - t0).count();
     bareSeconds += std::chrono::duration<double>(t2 - t1).count();

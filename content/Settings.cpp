@@ -4,9 +4,9 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
 
 namespace Content {
 
@@ -124,15 +124,13 @@ Settings Settings::Load(const std::filesystem::path& file, Engine::Log& log) {
 }
 std::filesystem::path Settings::DefaultFile() {
   namespace fs = std::filesystem;
+  const fs::path folder = Engine::Platform::ExecutableFile().parent_path();
+  const fs::path installed = folder.parent_path() / "share" / "deepveins" / "deepveins.settings.json";
+  // The build puts a copy beside the executables it makes.
+  const fs::path built = folder / "deepveins.settings.json";
   std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (const fs::path& candidate : {exe.parent_path().parent_path() / "share" / "deepveins" / "deepveins.settings.json",
-                                      exe.parent_path() / "deepveins.settings.json"}) {
-      if (fs::exists(candidate, ec)) return candidate;
-    }
-  }
-  return fs::path(DV_SOURCE_DIR) / "content" / "deepveins.settings.json";
+  if (!fs::exists(installed, ec) && fs::exists(built, ec)) return built;
+  return installed;
 }
 
 }  // namespace Content

@@ -255,7 +255,7 @@ bool PhysicsWorld::NeedsContinuous(float seconds) const {
 void PhysicsWorld::Step(Scene& scene, float seconds) {
   Sync(scene);
   // Continuous collision (a sweep against the static bodies for every moving body, every step)
-  // was over a quarter of the step's time in a mine of 100 walking miners; it is switched on
+  // is a large share of a mine floor's step (bench_minefloor measures it); it is switched on
   // only for the steps where some body is fast enough to pass through something without it.
   world->SetContinuousPhysics(NeedsContinuous(seconds));
   world->Step(seconds, velocityIterations, positionIterations);

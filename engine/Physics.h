@@ -101,6 +101,9 @@ class PhysicsWorld {
   /// The first collider the camera ray meets.
   Collider2D* GetRayIntersection(Scene& scene, const Ray& ray);
   b2World& World() { return *world; }
+  /// The solver passes each step makes (velocity, position).
+  int VelocityIterations() const { return velocityIterations; }
+  int PositionIterations() const { return positionIterations; }
   void Register(Collider2D& collider);
   void Register(Rigidbody2D& body);
   void Forget(Collider2D& collider);

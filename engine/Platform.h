@@ -25,6 +25,9 @@ struct FontFile {
 };
 std::optional<FontFile> FindFont(std::string_view family, std::string& offered);
 
+/// The running executable's own file; empty where the platform does not tell.
+std::filesystem::path ExecutableFile();
+
 /// The persistent data folder of the game, without a trailing separator.
 std::filesystem::path DefaultDataFolder();
 

@@ -29,7 +29,7 @@ class Noise {
 
 // Two ways to step sines and decays through the samples t = i / Rate: by their formulas
 // (a sine or an exponential per sample), or by recurrence (a rotation or a product per
-// sample, several times faster). Both give the same clips to within rounding.
+// sample, faster: bench_startup's BM_Sounds times both). Both give the same clips to within rounding.
 
 struct Formulas {
   /// sin(2 pi freq t + phase), one sample after another.

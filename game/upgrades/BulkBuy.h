@@ -20,8 +20,8 @@ class BulkBuy : public Engine::ComponentOf<BulkBuy> {
  public:
   enum class Mode { One, Ten, Max };
   enum class Row { Touch, Hire, SpeedWalk, GoldGain, SpeedMining };
-  /// Purchases one press makes at most in Max. Each purchase writes the save (about 11 ms
-  /// measured here, two fsyncs), and the touch and gold-gain levels have no top, so a large
+  /// Purchases one press makes at most in Max. Each purchase writes the save (two fsyncs;
+  /// bench_save measures it), and the touch and gold-gain levels have no top, so a large
   /// balance would otherwise hold the frame for seconds or for ever.
   static constexpr int MaxPerPress = 100;
 
