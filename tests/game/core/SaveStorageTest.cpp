@@ -350,6 +350,31 @@ TEST_F(SaveStorageTest, BrokenMinerBookkeepingIsRepairedAndLogged) {
   EXPECT_TRUE(lines.empty());
 }
 
+// A file that appears at the temporary names while the game plays (after the leftovers were
+// cleared at start) is never written into: each save takes a name nobody holds. Those here are
+// hard links to a file outside the folder, which a save opened on them would change and then
+// rename into the save's place.
+TEST_F(SaveStorageTest, ASaveNeverWritesIntoAFileAlreadyAtItsTemporaryName) {
+  SaveStorage storage = Storage();
+  storage.Load();
+  const std::string junk(64 * 1024, 'j');
+  const fs::path outside = root / "outside";
+  WriteBytes(outside, std::vector<uint8_t>(junk.begin(), junk.end()));
+  std::vector<fs::path> planted;
+  for (int k = 0; k < 4; ++k) {
+    planted.push_back(storage.TempPrefix().string() + std::to_string(::getpid()) + "-" + std::to_string(k));
+    fs::create_hard_link(outside, planted.back());
+  }
+  const GameData g = WithMiners(2);
+  storage.Save(g);
+  storage.Save(g);
+  EXPECT_TRUE(ReadBytes(SaveFile()) == SerializeGameData(g)) << "the save holds the record, and only it";
+  EXPECT_TRUE(ReadBytes(outside) == std::vector<uint8_t>(junk.begin(), junk.end())) << "written through a planted link";
+  EXPECT_EQ(fs::hard_link_count(outside), 1u + planted.size()) << "a planted name was renamed over the save";
+  for (const fs::path& p : planted) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_EQ(storage.SaveCount(), 3);
+}
+
 TEST_F(SaveStorageTest, FullDiskLeavesThePreviousSaveWhole) {
   mountPoint = root / "disk";
   fs::create_directories(mountPoint);

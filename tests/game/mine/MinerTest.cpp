@@ -218,6 +218,33 @@ TEST(MinerTest, WalksMinesCarriesAndDeliversOnRealPhysics) {
   }
 }
 
+// The mining frame index is kept from one visit to the veins to the next: a visit goes on with
+// the frame after the last one the visit before showed. At 1.25 s of mining a visit shows ten or
+// eleven frames (one each 7 frames at 60 fps), not a whole number of three-frame cycles, so a
+// restart at the first frame shows.
+TEST(MinerTest, EachVisitToTheVeinsGoesOnWithTheMiningFrameAfterTheLastOneShown) {
+  GameFixture f;
+  f.Run("set SpeedLevelMinerMining 175");  // 10 - 175 x 0.05 = 1.25 s
+  Hire(f);
+  const std::vector<FrameState> t = Trace(f, 1200);
+  std::vector<int> changesPerVisit;
+  int shown = 0;
+  float timer = 0.5f;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (i > 0 && t[i].mining && !t[i - 1].mining) changesPerVisit.push_back(0);
+    timer -= Dt60;
+    if (timer > 0) continue;
+    timer = 0.1f;
+    if (!t[i].sprite.starts_with("miner_mine_")) continue;
+    ASSERT_FALSE(changesPerVisit.empty()) << "a mining frame before the first visit, frame " << i;
+    ++changesPerVisit.back();
+    EXPECT_EQ(t[i].sprite, "miner_mine_" + std::to_string(shown++ % 3))
+        << "change " << changesPerVisit.back() << " of visit " << changesPerVisit.size() << ", frame " << i;
+  }
+  ASSERT_GE(changesPerVisit.size(), 2u) << "two visits to the veins";
+  ASSERT_NE(changesPerVisit[0] % 3, 0) << "a first visit of whole cycles would hide a restart";
+}
+
 TEST(MinerTest, DeliveryFollowsMinerProduction) {
   struct Row {
     const char* level;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,6 +85,29 @@ TEST(CloudsTest, EveryWaveUsesAllThreePointsInASeededRandomOrder) {
   };
   EXPECT_EQ(pointsOf(Waves(1, 3001)), pointsOf(first)) << "the same seed repeats the same waves";
   EXPECT_NE(pointsOf(Waves(2, 3001)), pointsOf(first)) << "another seed, other waves";
+}
+
+// Each new cloud draws its picture from the cloud pictures, the last one included: 33 clouds of
+// a seeded run show all three, each about a third of the time.
+TEST(CloudsTest, EachNewCloudShowsARandomOneOfTheCloudPictures) {
+  GameFixture f({.seed = 1});
+  std::map<uint64_t, std::string> pictures;  // by creation order
+  for (int frame = 0; frame < 3002; ++frame) {
+    f.Run("frames 1");
+    for (Engine::GameObject* c : Clouds(f)) {
+      const Engine::SpriteRenderer* r = c->GetComponent<Engine::SpriteRenderer>();
+      ASSERT_NE(r, nullptr);
+      if (r->sprite != nullptr) pictures[c->Id()] = r->sprite->name;
+    }
+  }
+  ASSERT_EQ(pictures.size(), 33u);
+  std::map<std::string, int> uses;
+  for (const auto& [id, name] : pictures) ++uses[name];
+  ASSERT_EQ(uses.size(), 3u) << "pictures shown: " << uses.begin()->first;
+  for (const auto& [name, count] : uses) {
+    EXPECT_TRUE(name == "cloud_0" || name == "cloud_1" || name == "cloud_2") << name;
+    EXPECT_GE(count, 5) << name;
+  }
 }
 
 // Waves come 5 s of frame time apart and clouds drift one unit per second, whatever the frame rate.
