@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "game/format/FormatNumbers.h"
@@ -24,6 +25,9 @@ struct Platform {
   const char* tap;          // script line that taps the veins once
   const char* failureLine;  // the platform's tap failure line
 };
+
+// Test listings and failures name the platform instead of printing the struct's bytes.
+void PrintTo(const Platform& p, std::ostream* os) { *os << p.name; }
 
 const Platform Desktop{"Desktop", false, "click Veins", "PC - No collider 2D"};
 const Platform Mobile{"Mobile", true, "touch Veins", "Mobile - No collider 2D"};
