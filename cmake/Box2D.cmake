@@ -15,7 +15,7 @@ if(EXISTS "${DV_BOX2D_SOURCE}/src/dynamics/b2_world.cpp")
   # The timer is the game's own code: it takes the game's warnings.
   set_source_files_properties(${DV_BOX2D_TIMER} PROPERTIES COMPILE_OPTIONS "${DV_WARNINGS}")
   # Link-time optimisation in release builds: the step calls small functions across Box2D's
-  # files (and the empty timer) on every body; about 3% of a mine of 100 miners.
+  # files (and the empty timer) on every body (bench_minefloor measures a mine floor's step).
   if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT DV_PLATFORM STREQUAL "web")
     include(CheckIPOSupported)
     check_ipo_supported(RESULT DV_BOX2D_IPO OUTPUT DV_BOX2D_IPO_WHY LANGUAGES CXX)
