@@ -74,6 +74,31 @@ TEST(PlayServicesTest, SignedInStartPostsTheThreeCounters) {
   EXPECT_EQ(s["games"]["scoreReports"], expected);
 }
 
+// Counters go to the service rounded to the nearest whole number: 6.6 and 4.51 up, 1234.4 down
+// (truncating gives 6 and 4, rounding up 1235).
+TEST(PlayServicesTest, PostedScoresAreTheCountersRoundedToTheNearestWholeNumber) {
+  GameFixture f;
+  Sdk::LocalGamesService& games = f.AppRef().Games();
+  games.InitializePlatform({});
+  games.Activate();
+  games.Authenticate(nullptr);
+  games.Advance(1.0);
+  ASSERT_TRUE(games.IsAuthenticated());
+  f.Run("set RedGemNumberRestart 6.6\nset TouchNumber 1234.4\nset HireMinersTotal 4.51\nframes 1");
+  json s = f.Snap();
+  ASSERT_EQ(s["games"]["scoreReports"].size(), 3u);
+  EXPECT_EQ(s["games"]["scoreReports"][0]["score"], 7);
+  EXPECT_EQ(s["games"]["scoreReports"][1]["score"], 1234);
+  EXPECT_EQ(s["games"]["scoreReports"][2]["score"], 5);
+  // A tap posts the new touch count: 1234.4 + 1 goes down, 1233.7 + 1 up.
+  for (const auto& [before, posted] : {std::pair{"1234.4", 1235}, std::pair{"1233.7", 1235}}) {
+    f.Run(std::string("set TouchNumber ") + before + "\nclick Veins");
+    s = f.Snap();
+    EXPECT_EQ(s["games"]["scoreReports"].back()["id"], ids.leaderboard_touch_ranking);
+    EXPECT_EQ(s["games"]["scoreReports"].back()["score"], posted) << before;
+  }
+}
+
 TEST(PlayServicesTest, FailedSignInShowsNothingAndEachTapTriesAgain) {
   GameFixture f;
   f.Run("games signin fail\nframes 1\nseconds 1");

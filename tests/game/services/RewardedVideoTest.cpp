@@ -110,6 +110,33 @@ TEST(RewardedVideoTest, OfflineTheButtonStaysDisabledAndLoadsAreAskedAtLeastEver
   EXPECT_EQ(f.AppRef().Ads().Shows(), 0u);
 }
 
+// The video button's operation with no video in asks for one there and then (not at the next
+// minute's retry) and shows nothing; with one in, it shows it and asks for nothing.
+TEST(RewardedVideoTest, ShowingWithNoVideoLoadedRequestsOneAtOnce) {
+  GameFixture f;
+  f.Run("ads offline\nframes 1");
+  Vendrisk::AdMobController& admob = *f.AppRef().Handles().admob;
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE(press);
+    ASSERT_FALSE(f.AppRef().Ads().IsLoaded());
+    const std::size_t loads = Loads(f);
+    admob.ShowVideoAd();
+    EXPECT_EQ(Loads(f), loads + 1);
+    EXPECT_FALSE(f.AppRef().Ads().IsShowing());
+  }
+  EXPECT_EQ(f.AppRef().Ads().Shows(), 0u);
+
+  f.Run("ads online\nframes 1");
+  admob.ShowVideoAd();
+  f.Run("seconds 2");
+  ASSERT_TRUE(f.AppRef().Ads().IsLoaded());
+  const std::size_t loads = Loads(f);
+  admob.ShowVideoAd();
+  EXPECT_TRUE(f.AppRef().Ads().IsShowing());
+  EXPECT_EQ(f.AppRef().Ads().Shows(), 1u);
+  EXPECT_EQ(Loads(f), loads);
+}
+
 TEST(RewardedVideoTest, LaterCopyOfTheComponentRemovesItselfAndTheFirstKeepsServing) {
   GameFixture f;
   f.Run("frames 1");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -79,6 +81,35 @@ TEST(LanguageTest, EachPressSavesTheLanguageItShowsAndSixComeBack) {
     EXPECT_EQ(static_cast<int>(f.OnDisk().LanguageGame), language) << "the file holds the language shown";
     EXPECT_EQ(Shown(f), Expected(language));
   }
+}
+
+// The new language is on disk before anything is redrawn: when its save fails, the press ends
+// there and the screen keeps showing the language the file holds.
+TEST(LanguageTest, APressWhoseSaveFailsRedrawsNothing) {
+  GameFixture f;
+  f.Run("frames 1\npress ButtonSettings");
+  // A file size limit makes the write of the temporary file fail, even for a privileged user.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = old;
+  tight.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  const int saves = f.Saves();
+  f.Run("press LanguageButton");
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(f.Saves(), saves);
+  EXPECT_EQ(static_cast<int>(f.OnDisk().LanguageGame), 0);
+  EXPECT_EQ(Shown(f), Expected(0)) << "the captions went ahead of the save";
+  const auto& log = f.AppRef().GetLog().Lines();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("File too large") != std::string::npos; }));
+
+  // Saves go through again: the next press moves on from the language in play and shows it.
+  f.Run("press LanguageButton");
+  EXPECT_EQ(f.Saves(), saves + 1);
+  EXPECT_EQ(static_cast<int>(f.OnDisk().LanguageGame), 2);
+  EXPECT_EQ(Shown(f), Expected(2));
 }
 
 TEST(LanguageTest, StoredValueOutsideTheSixChangesNothingAndStaysPut) {

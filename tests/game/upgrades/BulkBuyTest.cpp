@@ -69,6 +69,10 @@ TEST(BulkBuyTest, OneBulkPressEndsWhereAsManySinglePressesEnd) {
       {"gold gain Max, exactly five paid", "ButtonMinerGoldChain", Row::GoldGain, 2, 5, With(3100)},
       {"gold gain Max, one gold short of five", "ButtonMinerGoldChain", Row::GoldGain, 2, 4, With(3099)},
       {"walking speed Max stops at the top level", "ButtonMinerSpeed", Row::SpeedWalk, 2, 5, With(1e9, [](GameData& g) { g.SpeedLevelMinerWalk = 95; })},
+      {"walking speed Max stops at the saved top level", "ButtonMinerSpeed", Row::SpeedWalk, 2, 3,
+       With(1e9, [](GameData& g) { g.SpeedMinerWalkMaxLevel = 40, g.SpeedMinerMiningMaxLevel = 70, g.SpeedLevelMinerWalk = 37; })},
+      {"mining speed Max stops at the saved top level", "ButtonMiningSpeed", Row::SpeedMining, 2, 3,
+       With(1e9, [](GameData& g) { g.SpeedMinerWalkMaxLevel = 40, g.SpeedMinerMiningMaxLevel = 70, g.SpeedLevelMinerMining = 67; })},
       {"hire Max, four paid", "ButtonContratationMiner", Row::Hire, 2, 4, With(1850)},
       {"hire Max stops at the hiring cap", "ButtonContratationMiner", Row::Hire, 2, 10, With(1e9)},
   };

@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "game/core/SaveFormat.h"
 #include "game/services/KorvathIds.h"
 #include "tests/app/GameFixture.h"
 
@@ -163,6 +166,57 @@ TEST(GoldUpgradesTest, LastSpeedLevelShowsItsSuffixHidesThePriceAndDisablesTheBu
     // Rich enough for any price: the maximum alone keeps the button off.
     f.Run("set GoldGems 1e12\nframes 1");
     EXPECT_FALSE(Interactable(f.Snap(), row.button));
+  }
+}
+
+// The speed rows' maxima are the ones the save carries (40 and 70 here, apart from each other
+// and from the fresh record's 100 and 200), in the row text, the price group and the button, at
+// the start of the game and after a purchase.
+TEST(GoldUpgradesTest, SpeedRowsStopAtTheMaximaTheSaveCarries) {
+  const CappedRow rows[] = {
+      {"SpeedLevelMinerWalk", "ButtonMinerSpeed", 38 * 20, "TextLevelSpeed", "40 Max.",
+       {"TextPriceLevelSpeed", "TextTitlePriceLevelSpeed", "ImageGoldGemWalkMiner"}, &Vendrisk::UIController::ImproveSpeedWalkMiner},
+      {"SpeedLevelMinerMining", "ButtonMiningSpeed", 68 * 20, "TextLevelMiningSpeed", "70 .Max",
+       {"TextPriceLevelMiningSpeed", "TextTitlePriceLevelMiningSpeed", "ImageGoldGemMiningMiner"},
+       &Vendrisk::UIController::ImproveMinerSpeedMining},
+  };
+  for (const CappedRow& row : rows) {
+    SCOPED_TRACE(row.field);
+    const int max = std::string(row.maxText).starts_with("40") ? 40 : 70;
+    App::Testing::TempFolder folder;
+    const std::filesystem::path data = folder.Path() / "data";
+    {
+      GameData g;
+      g.SpeedMinerWalkMaxLevel = 40;
+      g.SpeedMinerMiningMaxLevel = 70;
+      g.SpeedLevelMinerWalk = max == 40 ? 39 : 1;
+      g.SpeedLevelMinerMining = max == 70 ? 69 : 1;
+      g.GoldGems = row.lastPrice;
+      std::filesystem::create_directories(data);
+      const std::vector<uint8_t> bytes = Vendrisk::SerializeGameData(g);
+      std::ofstream(data / "DataGame.data", std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    GameFixture f({}, data);
+    f.Run("frames 1");
+    json s = f.Snap();
+    EXPECT_EQ(Text(s, row.valueWidget), std::to_string(max - 1)) << "one below the saved maximum";
+    for (const char* w : row.group) EXPECT_TRUE(Active(s, w)) << w;
+    EXPECT_TRUE(Interactable(s, row.button));
+    f.Run(std::string("press ") + row.button);
+    s = f.Snap();
+    EXPECT_EQ(f.Data().GoldGems, 0);
+    EXPECT_EQ(Text(s, row.valueWidget), row.maxText);
+    for (const char* w : row.group) EXPECT_FALSE(Active(s, w)) << w << " is hidden at the maximum";
+    f.Run("set GoldGems 1e12\nframes 1");
+    EXPECT_FALSE(Interactable(f.Snap(), row.button)) << "the saved maximum keeps the button off";
+    // The next start draws the row at its maximum from the save alone.
+    f.Restart();
+    f.Run("frames 1");
+    s = f.Snap();
+    EXPECT_EQ(Text(s, row.valueWidget), row.maxText);
+    for (const char* w : row.group) EXPECT_FALSE(Active(s, w)) << w << " is hidden at the maximum";
+    EXPECT_FALSE(Interactable(s, row.button));
   }
 }
 
