@@ -17,7 +17,7 @@
 #include "app/lib/ScriptRunner.h"
 #include "app/lib/Snapshot.h"
 #include "app/lib/WindowLoop.h"
-#include "engine/Compat.h"
+#include "engine/NumberChars.h"
 #include "engine/Platform.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Screenshot.h"

@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Compat.h"
+#include "engine/NumberChars.h"
 #include "engine/Culture.h"
+#include "engine/Platform.h"
 #include "game/format/FormatNumbers.h"
 
 namespace {
@@ -107,7 +108,7 @@ void ScientificText_SpreadToLargest(benchmark::State& state) {
   const bool printed = state.range(0) != 0;
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string text = printed ? Engine::PrintedScientificText(values[i], 16) : Engine::ScientificText(values[i], 16);
+    std::string text = printed ? Engine::PrintedScientificText(values[i], 16) : Engine::Platform::ScientificText(values[i], 16);
     benchmark::DoNotOptimize(text.data());
     i = (i + 1) % ValueCount;
   }

@@ -7,7 +7,7 @@
 #   out: dv_core, dv_culture, dv_core_json (the record as JSON, with nlohmann's header)
 get_filename_component(DV_CORE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(DV_CORE_SRC
-  engine/Compat.cpp engine/Culture.cpp engine/Log.cpp
+  engine/NumberChars.cpp engine/Culture.cpp engine/Log.cpp
   engine/nrbf/Graph.cpp engine/nrbf/Reader.cpp engine/nrbf/Writer.cpp engine/${DV_PLATFORM}/Numbers.cpp
   game/core/SaveFormat.cpp
   game/format/FormatNumbers.cpp game/format/PlainNumber.cpp game/format/ScientificNotation.cpp

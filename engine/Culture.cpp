@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/Compat.h"
+#include "engine/NumberChars.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 
@@ -55,7 +55,7 @@ FifteenDigits RoundToFifteen(double magnitude) {
   // Seventeen correctly rounded digits "d.dddddddddddddddde+XXX" settle the fifteenth digit
   // unless the two after it read "50": then the exact value decides between a true half (up,
   // away from zero) and a value a hair below it (down).
-  const std::string text = ScientificText(magnitude, 16);
+  const std::string text = Platform::ScientificText(magnitude, 16);
   FifteenDigits result;
   if (text.size() < 21) {
     result.digits.fill('0');

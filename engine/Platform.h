@@ -10,6 +10,11 @@
 // checks, culture-name normalising, font aliases and fallbacks, the save's repair logic.
 namespace Engine::Platform {
 
+/// `value` with `precision` digits after the point in scientific notation, correctly rounded:
+/// "d.ddde+XX" (at least two exponent digits), as std::to_chars(..., scientific, precision).
+/// The platform's fastest exact way (engine/<platform>/Numbers.cpp).
+std::string ScientificText(double value, int precision);
+
 /// The group and decimal separators (UTF-8) of a normalised locale tag ("es-ES") for digits
 /// 0-9; false when the platform knows no such locale.
 bool NumberSymbols(const std::string& tag, std::string& group, std::string& decimal);

@@ -15,7 +15,7 @@
 #include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Platform.h"
-#include "engine/Compat.h"
+#include "engine/NumberChars.h"
 #include "engine/Widgets.h"
 #include "game/core/GameController.h"
 #include "game/core/GameDataFields.h"

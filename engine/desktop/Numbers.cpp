@@ -1,8 +1,9 @@
 #include <charconv>
 
-#include "engine/Compat.h"
+#include "engine/NumberChars.h"
+#include "engine/Platform.h"
 
-namespace Engine {
+namespace Engine::Platform {
 
 // The standard library's exact conversion, faster than printf's (bench_format:
 // ScientificText_SpreadToLargest), which the number texts on screen go through many times a frame.
@@ -12,4 +13,4 @@ std::string ScientificText(double value, int precision) {
   return ec == std::errc() ? std::string(text, end) : PrintedScientificText(value, precision);
 }
 
-}  // namespace Engine
+}  // namespace Engine::Platform

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstddef>
-#include "engine/Compat.h"
+#include "engine/NumberChars.h"
 #include <cstdint>
 #include <span>
 #include <string>

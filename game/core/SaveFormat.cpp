@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/Compat.h"
+#include "engine/NumberChars.h"
 #include "engine/Error.h"
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Records.h"

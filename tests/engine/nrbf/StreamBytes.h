@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Compat.h"
+#include "engine/NumberChars.h"
 #include <cstdint>
 #include <string_view>
 #include <vector>

@@ -8,7 +8,7 @@
 #include <limits>
 #include <set>
 
-#include "engine/Compat.h"
+#include "engine/NumberChars.h"
 #include "game/core/SaveFormat.h"
 
 namespace Vendrisk {

@@ -2,7 +2,7 @@
 // The save stream of the game record written out by hand, record by record, with switches for
 // the choices a writer other than ours may make. Independent of the game's own writer.
 #include <array>
-#include "engine/Compat.h"
+#include "engine/NumberChars.h"
 #include <cstdint>
 #include <cstdio>
 #include <string>

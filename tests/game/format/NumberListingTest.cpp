@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Compat.h"
+#include "engine/NumberChars.h"
 #include "engine/Culture.h"
 #include "game/core/SaveFormat.h"
 #include "game/format/FormatNumbers.h"

@@ -5,8 +5,9 @@
 #include <system_error>
 #include <type_traits>
 
-// Stand-ins for standard library parts that not every library the game is built with has yet
-// (std::bit_cast, and std::to_chars / std::from_chars of floating-point values).
+// The bits and the exact text of floating-point numbers: stand-ins for std::bit_cast and for
+// std::to_chars / std::from_chars of doubles, which not every library the game is built with has
+// yet. The exact scientific digits are the platform's (Platform::ScientificText).
 namespace Engine {
 
 /// The bits of `from` read as a `To` of the same size, as std::bit_cast does.
@@ -23,11 +24,7 @@ To BitCast(const From& from) noexcept {
 /// std::to_chars(first, last, value) writes it. Infinities give "inf"/"-inf", NaN "nan".
 std::string ShortestText(double value);
 
-/// `value` with `precision` digits after the point in scientific notation, correctly rounded:
-/// "d.ddde+XX" (at least two exponent digits), as std::to_chars(..., scientific, precision).
-/// The platform's fastest exact way (engine/<platform>/Numbers.cpp).
-std::string ScientificText(double value, int precision);
-/// The same text from the C library's "%.*e", which every platform has.
+/// Platform::ScientificText's text from the C library's "%.*e", which every platform has.
 std::string PrintedScientificText(double value, int precision);
 
 /// What ParseDouble read: the first character not read, and std::errc() or

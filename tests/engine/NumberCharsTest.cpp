@@ -1,4 +1,4 @@
-#include "engine/Compat.h"
+#include "engine/NumberChars.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/Platform.h"
+
 // The stand-ins against the standard library they stand in for (the native library has both).
 namespace {
 
 using Engine::ParseDouble;
 using Engine::PrintedScientificText;
-using Engine::ScientificText;
+using Engine::Platform::ScientificText;
 using Engine::ShortestText;
 
 std::string StdShortest(double v) {
@@ -45,7 +47,7 @@ std::vector<double> Values() {
   return v;
 }
 
-TEST(CompatTest, ShortestAndScientificTextsMatchTheStandardLibrary) {
+TEST(NumberCharsTest, ShortestAndScientificTextsMatchTheStandardLibrary) {
   int mismatches = 0;
   for (double v : Values()) {
     for (double s : {v, -v}) {
@@ -64,7 +66,7 @@ TEST(CompatTest, ShortestAndScientificTextsMatchTheStandardLibrary) {
   EXPECT_EQ(ShortestText(std::numeric_limits<double>::infinity()), "inf");
 }
 
-TEST(CompatTest, ParseDoubleReadsWhatFromCharsReads) {
+TEST(NumberCharsTest, ParseDoubleReadsWhatFromCharsReads) {
   const char* texts[] = {"0", "-0", "1.5", "60", "1e3", "1E-3", ".5", "5.", "-.5", "1e", "1e+", "2e+2x", "12abc",
                          "+1", " 1", "", "-", ".", "e5", "inf", "-infinity", "nan", "1e400", "-1e400", "1e-400",
                          "0.000000000000000000000000000001", "179769313486231570000000000000000000000000000000000"};
@@ -83,7 +85,7 @@ TEST(CompatTest, ParseDoubleReadsWhatFromCharsReads) {
   }
 }
 
-TEST(CompatTest, BitCastKeepsEveryBit) {
+TEST(NumberCharsTest, BitCastKeepsEveryBit) {
   EXPECT_EQ(Engine::BitCast<uint64_t>(-0.0), 0x8000000000000000u);
   EXPECT_EQ(Engine::BitCast<uint32_t>(1.0f), 0x3F800000u);
   EXPECT_EQ(Engine::BitCast<uint64_t>(Engine::BitCast<double>(uint64_t{0x7FF4000000000123})), 0x7FF4000000000123u);

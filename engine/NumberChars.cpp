@@ -1,9 +1,11 @@
-#include "engine/Compat.h"
+#include "engine/NumberChars.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/Platform.h"
 
 namespace Engine {
 
@@ -61,7 +63,7 @@ std::string ShortestText(double value) {
   std::string digits;
   int exponent = 0;
   for (int precision = 0; precision <= 17; ++precision) {
-    const std::string sci = ScientificText(value, precision);
+    const std::string sci = Platform::ScientificText(value, precision);
     const std::size_t e = sci.find('e');
     digits.clear();
     for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
