@@ -14,11 +14,12 @@ targets=(deepveins_wasm_tests)
 [ $game = ON ] && targets+=(deepveins_wasm_game_tests)
 cmake --build "$out" -j "${DV_JOBS:-8}" --target "${targets[@]}"
 # Left out, as they cannot hold in the browser: the desktop's locale variables, and a save
-# made to fail through a file size limit (the browser's file system has none).
+# made to fail through a file size limit (the browser's file system has none), in a tap and in a
+# language press.
 status=0
 node "$out/deepveins_wasm_tests.js" --gtest_filter='-CultureEnvironmentTest.*' "$@" || status=1
 if [ $game = ON ]; then
-  node "$out/deepveins_wasm_game_tests.js" --gtest_filter='-*.AFailedSaveSkipsTheRestOfTheTapAndLogsTheRealReason/*' "$@" || status=1
+  node "$out/deepveins_wasm_game_tests.js" --gtest_filter='-*.AFailedSaveSkipsTheRestOfTheTapAndLogsTheRealReason/*:LanguageTest.APressWhoseSaveFailsRedrawsNothing' "$@" || status=1
 else
   echo "wasm: the rule tests through the scene need the browser's libraries (./scripts/web deps)"
 fi
