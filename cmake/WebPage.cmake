@@ -1,5 +1,6 @@
 # The page: deepveins.js + deepveins.wasm + deepveins.data (fonts and settings) beside our own
-# index.html, all in DV_WEB_OUT.
+# index.html, service worker and manifest, all in DV_WEB_OUT (tools/web/pack.py then gives
+# them the names and copies a server hosts).
 set(DV_WEB_OUT "${PROJECT_BINARY_DIR}/page" CACHE PATH "Folder the page is written to")
 set(DV_WEB_FONTS "" CACHE PATH "Folder of the subset font files shipped with the page")
 if(NOT DV_WEB_FONTS)
@@ -20,10 +21,14 @@ target_link_options(deepveins PRIVATE
   "SHELL:--preload-file \"${PROJECT_SOURCE_DIR}/content/deepveins.settings.json@/share/deepveins.settings.json\"")
 set_property(TARGET deepveins APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/content/deepveins.settings.json")
 
-add_custom_command(OUTPUT "${DV_WEB_OUT}/index.html"
-  COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/app/web/index.html" "${DV_WEB_OUT}/index.html"
-  DEPENDS "${PROJECT_SOURCE_DIR}/app/web/index.html" VERBATIM)
-add_custom_target(web_page ALL DEPENDS "${DV_WEB_OUT}/index.html")
+set(DV_WEB_SHELL)
+foreach(name index.html sw.js manifest.webmanifest)
+  add_custom_command(OUTPUT "${DV_WEB_OUT}/${name}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/app/web/${name}" "${DV_WEB_OUT}/${name}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/app/web/${name}" VERBATIM)
+  list(APPEND DV_WEB_SHELL "${DV_WEB_OUT}/${name}")
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${DV_WEB_SHELL})
 
 option(DV_WEB_BENCH "Also build the frame benchmark for the page" OFF)
 if(DV_WEB_BENCH)

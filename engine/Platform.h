@@ -1,9 +1,12 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/Clipboard.h"
 
 // What differs between the desktop and the browser, answered by one backend folder that the
 // build chooses (engine/desktop/ or engine/web/). Policy stays in the shared callers: link
@@ -39,6 +42,14 @@ std::filesystem::path DefaultDataFolder();
 /// The folder of the game's own settings kept apart from the save (the window's place):
 /// `$XDG_CONFIG_HOME/deepveins`, else `~/.config/deepveins`; empty where there is none.
 std::filesystem::path ConfigFolder();
+
+/// The system's clipboard for the game in a window: SDL's on the desktop, the browser's in the
+/// page (its answers come later: Clipboard::SetTextThen, TextThen).
+std::unique_ptr<Clipboard> SystemClipboard();
+
+/// An exported save text also handed to the player as a file where the platform offers one
+/// (the page: a download named deepveins-<date>.txt); the name offered, or "" for none.
+std::string OfferExport(const std::string& text);
 
 /// Hands an http(s) link (already checked) to the system's opener; false when it could not.
 bool OpenLink(const std::string& url);

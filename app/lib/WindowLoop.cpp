@@ -1,7 +1,7 @@
 #include "app/lib/WindowLoop.h"
 
 #include "app/lib/Overlays.h"
-#include "engine/sdl/SdlClipboard.h"
+#include "engine/Platform.h"
 
 namespace App {
 
@@ -13,7 +13,7 @@ WindowLoop::WindowLoop(std::unique_ptr<Engine::Window> gameWindow, std::unique_p
       last(std::chrono::steady_clock::now()) {
   Engine::Window* w = window.get();
   app->GetDevice().fullscreenToggler = [w] { w->ToggleFullscreen(); };
-  app->GetDevice().SetClipboard(std::make_unique<Engine::SdlClipboard>());
+  app->GetDevice().SetClipboard(Engine::Platform::SystemClipboard());
   if (!window->Note().empty()) app->GetLog().Write(window->Note());
   if (const Engine::Sprite* icon = app->GetAssets().Sprite("app_icon")) window->SetIcon(*icon->image);
 }

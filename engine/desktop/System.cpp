@@ -8,10 +8,15 @@
 
 #include "engine/FramePacer.h"
 #include "engine/Platform.h"
+#include "engine/sdl/SdlClipboard.h"
 
 extern char** environ;
 
 namespace Engine::Platform {
+
+std::unique_ptr<Clipboard> SystemClipboard() { return std::make_unique<SdlClipboard>(); }
+
+std::string OfferExport(const std::string&) { return {}; }
 
 std::filesystem::path DefaultDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {

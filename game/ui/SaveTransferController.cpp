@@ -1,6 +1,7 @@
 #include "game/ui/SaveTransferController.h"
 
 #include "engine/Device.h"
+#include "engine/Platform.h"
 #include "game/core/DataController.h"
 #include "game/core/GameController.h"
 #include "game/core/SaveFormat.h"
@@ -82,17 +83,27 @@ void SaveTransferController::ExportSave() {
   // that cannot be written is logged and the record in play is exported all the same.
   GetScene().Guard("ExportSave", [this] { gameController->SaveGame(); });
   const std::string text = EncodeSaveText(SerializeGameData(*gameController->GameData));
-  if (GetScene().GetDevice().GetClipboard().SetText(text)) {
-    Show(Message::Exported);
-  } else {
-    GetScene().GetLog().Write("Export: the clipboard refused the save text");
-    Show(Message::NoClipboard);
-  }
+  // The message waits for the clipboard's answer: "copied" only once it has taken the text.
+  Show(Message::None);
+  GetScene().GetDevice().GetClipboard().SetTextThen(text, [this](bool taken) {
+    if (taken) {
+      Show(Message::Exported);
+    } else {
+      GetScene().GetLog().Write("Export: the clipboard refused the save text");
+      Show(Message::NoClipboard);
+    }
+  });
+  const std::string offered = Engine::Platform::OfferExport(text);
+  if (!offered.empty()) GetScene().GetLog().Write("Export: the save text offered as the file " + offered);
 }
 
 void SaveTransferController::AskImportSave() {
   pending.clear();
-  const std::optional<std::string> text = GetScene().GetDevice().GetClipboard().Text();
+  GetScene().GetDevice().GetClipboard().TextThen([this](std::optional<std::string> text) { CheckImportText(text); });
+}
+
+void SaveTransferController::CheckImportText(const std::optional<std::string>& text) {
+  pending.clear();
   if (!text || text->empty()) {
     GetScene().GetLog().Write("Import refused: the clipboard holds no text");
     Show(Message::NotASave);

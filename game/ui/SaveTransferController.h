@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Scene.h"
@@ -47,6 +49,8 @@ class SaveTransferController : public Engine::ComponentOf<SaveTransferController
   void CancelImportSave();
 
  private:
+  /// A good save text is asked about, anything else refused with a message.
+  void CheckImportText(const std::optional<std::string>& text);
   void Show(Message shown);
   void DrawMessage();
   void UpdateTextsByLanguage();

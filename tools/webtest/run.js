@@ -3,7 +3,8 @@
 // vein wall, progress across a browser restart, the script runner against the native one, a
 // damaged save. Serves build/web with `scripts/web serve` on a free port; each test has its own
 // Chromium profile. Ends with "N passed, N failed".
-//   node tools/webtest/run.js [name ...]     (names: main-screen touch mouse reload script damaged)
+//   node tools/webtest/run.js [name ...]     (names: main-screen touch mouse reload script damaged
+//                                             loading failures install offline tabs export writes)
 const fs = require('fs');
 const os = require('os');
 const net = require('net');
@@ -433,6 +434,149 @@ tests.damaged = async (server) => {
   check(after[aside[0]].bytes.equals(damaged), 'the copy kept aside is not the damaged save');
   await closeBrowser(b);
   return `fresh game started, damaged save kept as ${path.basename(aside[0])}`;
+};
+
+// ---- the page around the game: loading, failures, installing, offline, tabs, clipboard ---------
+
+const slowLink = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
+
+/// What the page shows besides the game: { loading, failure, elsewhere, banner (texts), bar (%) }.
+const FACES = `(() => {
+  const shown = (id) => { const e = document.getElementById(id); return !!e && !e.hidden && getComputedStyle(e).display !== 'none'; };
+  const text = (id) => (document.getElementById(id) || {}).textContent || '';
+  const bar = document.getElementById('bar-fill');
+  return { loading: shown('loading'), failure: shown('failure') ? text('failure-text') : null, elsewhere: shown('elsewhere'),
+           retry: shown('retry'), banner: shown('banner') ? text('banner-text') : null,
+           bar: bar ? parseFloat(bar.style.width) || 0 : null, frame: window.Module ? Module.dvFirstFrameMs ?? null : null };
+})()`;
+
+tests.loading = async (server) => {
+  const b = await launch(path.join(work, 'profile-loading'));
+  const page = await b.newPage();
+  await page.emulate(phone);
+  await page.send('Network.enable');
+  await page.send('Network.emulateNetworkConditions', slowLink);
+  await page.send('Page.navigate', { url: `${server.origin}/index.html` });
+  // The face is up with a part of the bar filled while the files come in, before any frame.
+  const seen = await page.waitFor(`(() => { const f = ${FACES}; return f.loading && f.bar > 5 && f.bar < 95 && f.frame === null ? f : null; })()`,
+    60000, 'the loading face with a partly filled bar');
+  const shot = await page.screenshot();
+  fs.mkdirSync(artefacts, { recursive: true });
+  fs.writeFileSync(path.join(artefacts, 'loading.png'), shot);
+  const paint = await page.eval(`(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime ?? null`);
+  check(paint !== null, 'no first contentful paint while loading');
+  // The bar grows with the bytes, and the face goes once the game draws.
+  const later = await page.waitFor(`(() => { const f = ${FACES}; return f.bar > ${seen.bar} ? f : null; })()`, 30000, 'the bar to grow');
+  await page.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await openGame(page, `${server.origin}/index.html`, 60000).catch(() => null);
+  const after = await page.waitFor(`(() => { const f = ${FACES}; return f.frame !== null && !f.loading ? f : null; })()`, 60000, 'the face to give way to the game');
+  await closeBrowser(b);
+  return `face painted at ${Math.round(paint)} ms, bar ${seen.bar.toFixed(0)} % then ${later.bar.toFixed(0)} %, first frame at ${Math.round(after.frame)} ms`;
+};
+
+/// Answers requests whose URL matches `pattern` with `respond(url)` ({ status, body }) while on.
+async function interceptFiles(page, pattern, respond) {
+  await page.send('Fetch.enable', { patterns: [{ urlPattern: pattern, requestStage: 'Request' }] });
+  const state = { on: true };
+  page.browser.listeners.push((msg) => {
+    if (msg.sessionId !== page.sessionId || msg.method !== 'Fetch.requestPaused') return;
+    const { requestId, request } = msg.params;
+    if (!state.on) { page.send('Fetch.continueRequest', { requestId }).catch(() => {}); return; }
+    const { status, body } = respond(request.url);
+    page.send('Fetch.fulfillRequest', { requestId, responseCode: status, responseHeaders: [{ name: 'Content-Type', value: 'application/octet-stream' }],
+      body: Buffer.from(body).toString('base64') }).catch(() => {});
+  });
+  return state;
+}
+
+tests.failures = async (server) => {
+  const wasm = fs.readdirSync(webDir).find((n) => /^deepveins\.[0-9a-f]{16}\.wasm$/.test(n));
+  const size = fs.statSync(path.join(webDir, wasm)).size;
+  const cases = [
+    // what, answer to the wasm request, words the message must hold
+    ['missing', () => ({ status: 404, body: 'not found' }), /could not be loaded \(HTTP 404\)/],
+    ['damaged', () => ({ status: 200, body: Buffer.alloc(size, 7) }), /arrived damaged/],
+  ];
+  const notes = [];
+  for (const [what, respond, words] of cases) {
+    const b = await launch(path.join(work, `profile-failure-${what}`));
+    const page = await b.newPage();
+    await page.emulate(phone);
+    const fault = await interceptFiles(page, '*.wasm', respond);
+    await page.navigate(`${server.origin}/index.html`);
+    const seen = await page.waitFor(`(() => { const f = ${FACES}; return f.failure ? f : null; })()`, 30000, `the error page (${what} wasm)`);
+    check(words.test(seen.failure) && seen.retry && !seen.loading, `${what}: the page says "${seen.failure}" (retry ${seen.retry})`);
+    if (what === 'missing') fs.writeFileSync(path.join(artefacts, 'error.png'), await page.screenshot());
+    // Retry with the file back loads the game.
+    fault.on = false;
+    await page.send('Runtime.evaluate', { expression: `document.getElementById('retry').click()` });
+    await page.waitFor(`(() => { const f = ${FACES}; return f.frame !== null && !f.failure ? true : null; })()`, 30000, `the game after Retry (${what})`);
+    notes.push(`${what}: "${seen.failure}"`);
+    await closeBrowser(b);
+  }
+  // A browser that gives the page no store plays with a clear line instead of failing.
+  const b = await launch(path.join(work, 'profile-failure-nostore'));
+  const page = await b.newPage();
+  await page.emulate(phone);
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `Object.defineProperty(window, 'indexedDB', { get() { return undefined; } });` });
+  const { rect } = await openGame(page, `${server.origin}/index.html`);
+  const faces = await page.eval(FACES);
+  check(faces.banner && /progress will not be kept/i.test(faces.banner), `no store: the page says ${JSON.stringify(faces.banner)}`);
+  await page.touch([cssPoint(rect, 60, 560)]);
+  await page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).GameData.TouchNumber === 1`, 10000, 'a tap without a store');
+  await closeBrowser(b);
+  notes.push(`no store: "${faces.banner}"`);
+  return notes.join('; ');
+};
+
+/// Waits until the service worker controls the page and has every file of its list.
+async function workerReady(page) {
+  return page.waitFor(`(async () => {
+    if (!navigator.serviceWorker.controller) return null;
+    const names = await caches.keys();
+    const cache = names.length === 1 ? await caches.open(names[0]) : null;
+    return cache ? (await cache.keys()).map((r) => new URL(r.url).pathname) : null;
+  })()`, 30000, 'the service worker to control the page with its files');
+}
+
+tests.install = async (server) => {
+  const b = await launch(path.join(work, 'profile-install'));
+  const page = await b.newPage();
+  await page.emulate(phone);
+  await openGame(page, `${server.origin}/index.html`);
+  await workerReady(page);
+  const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0, `installability errors: ${JSON.stringify(installabilityErrors)}`);
+  const manifest = await page.eval(`fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json())`);
+  check(manifest.display === 'standalone' && manifest.orientation === 'portrait', `manifest: ${JSON.stringify(manifest)}`);
+  const sizes = manifest.icons.map((i) => `${i.sizes}/${i.purpose}`).sort().join(' ');
+  check(sizes === '192x192/any 512x512/any 512x512/maskable', `manifest icons: ${sizes}`);
+  await closeBrowser(b);
+  return `no installability errors; icons ${sizes}`;
+};
+
+tests.offline = async (server) => {
+  const profile = path.join(work, 'profile-offline');
+  let b = await launch(profile);
+  let page = await b.newPage();
+  await page.emulate(phone);
+  let { rect } = await openGame(page, `${server.origin}/index.html`);
+  const kept = await workerReady(page);
+  await page.touch([cssPoint(rect, 60, 560)]);
+  await waitForSave(page, (s) => s.GoldGems === 1, 10000, 'a tap in the save');
+  await closeBrowser(b);
+  // With the network gone, a new start of the browser plays from the worker's files and the store.
+  b = await launch(profile);
+  page = await b.newPage();
+  await page.emulate(phone);
+  await page.send('Network.enable');
+  await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  ({ rect } = await openGame(page, `${server.origin}/index.html`));
+  await page.touch([cssPoint(rect, 60, 560)]);
+  const save = await waitForSave(page, (s) => s.TouchNumber >= 2, 10000, 'a tap offline in the save');
+  check(save.GoldGems === 2, `offline the save has ${save.GoldGems} gold (expected 2)`);
+  await closeBrowser(b);
+  return `started and played offline (worker keeps ${kept.length} files)`;
 };
 
 // ---- the run ------------------------------------------------------------------------------------
