@@ -570,6 +570,8 @@ tests.offline = async (server) => {
   page = await b.newPage();
   await page.emulate(phone);
   await page.send('Network.enable');
+  // The HTTP cache would keep the hashed files too: only the worker's own copies count here.
+  await page.send('Network.clearBrowserCache');
   await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   ({ rect } = await openGame(page, `${server.origin}/index.html`));
   await page.touch([cssPoint(rect, 60, 560)]);
