@@ -43,9 +43,10 @@ std::filesystem::path DefaultDataFolder();
 /// `$XDG_CONFIG_HOME/deepveins`, else `~/.config/deepveins`; empty where there is none.
 std::filesystem::path ConfigFolder();
 
-/// The system's clipboard for the game in a window: SDL's on the desktop, the browser's in the
-/// page (its answers come later: Clipboard::SetTextThen, TextThen).
-std::unique_ptr<Clipboard> SystemClipboard();
+/// The platform's own clipboard where the window's is not the system's: the browser's in the
+/// page (its answers come later: Clipboard::SetTextThen, TextThen); null where the window's
+/// serves (SDL's on the desktop).
+std::unique_ptr<Clipboard> PlatformClipboard();
 
 /// An exported save text also handed to the player as a file where the platform offers one
 /// (the page: a download named deepveins-<date>.txt); the name offered, or "" for none.

@@ -2,6 +2,7 @@
 
 #include "app/lib/Overlays.h"
 #include "engine/Platform.h"
+#include "engine/sdl/SdlClipboard.h"
 
 namespace App {
 
@@ -13,7 +14,8 @@ WindowLoop::WindowLoop(std::unique_ptr<Engine::Window> gameWindow, std::unique_p
       last(std::chrono::steady_clock::now()) {
   Engine::Window* w = window.get();
   app->GetDevice().fullscreenToggler = [w] { w->ToggleFullscreen(); };
-  app->GetDevice().SetClipboard(Engine::Platform::SystemClipboard());
+  std::unique_ptr<Engine::Clipboard> clipboard = Engine::Platform::PlatformClipboard();
+  app->GetDevice().SetClipboard(clipboard ? std::move(clipboard) : std::make_unique<Engine::SdlClipboard>());
   if (!window->Note().empty()) app->GetLog().Write(window->Note());
   if (const Engine::Sprite* icon = app->GetAssets().Sprite("app_icon")) window->SetIcon(*icon->image);
 }

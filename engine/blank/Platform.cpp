@@ -35,6 +35,13 @@ std::filesystem::path DefaultDataFolder() { return "data"; }
 // The folder of settings kept apart from the save (the window's place); empty: none kept.
 std::filesystem::path ConfigFolder() { return {}; }
 
+// The platform's own clipboard when the window's (SDL's) is not the system's; null: SDL's serves.
+std::unique_ptr<Clipboard> PlatformClipboard() { return nullptr; }
+
+// An exported save text also handed over as a file (a download, a share sheet); the name
+// offered, or "" for none.
+std::string OfferExport(const std::string& /*text*/) { return {}; }
+
 // Hands an http(s) link, already checked, to the system's opener without waiting for it; false
 // when it could not be handed over.
 bool OpenLink(const std::string& /*url*/) { return false; }

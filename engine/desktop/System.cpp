@@ -8,13 +8,12 @@
 
 #include "engine/FramePacer.h"
 #include "engine/Platform.h"
-#include "engine/sdl/SdlClipboard.h"
 
 extern char** environ;
 
 namespace Engine::Platform {
 
-std::unique_ptr<Clipboard> SystemClipboard() { return std::make_unique<SdlClipboard>(); }
+std::unique_ptr<Clipboard> PlatformClipboard() { return nullptr; }
 
 std::string OfferExport(const std::string&) { return {}; }
 

@@ -97,7 +97,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void dvClipboardText(int id, const char* text) {
 
 namespace Engine::Platform {
 
-std::unique_ptr<Clipboard> SystemClipboard() { return std::make_unique<WebClipboard>(); }
+std::unique_ptr<Clipboard> PlatformClipboard() { return std::make_unique<WebClipboard>(); }
 
 std::string OfferExport(const std::string& text) {
   char* name = dvOfferExport(text.c_str());
