@@ -3,15 +3,23 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <ctime>
+#include <limits>
 #include <optional>
 #include <system_error>
+
+#include "engine/UtcTime.h"
 
 namespace Engine {
 
 namespace {
 
 enum class OpenResult { Ok, Damaged, Unavailable };
+
+// Seconds since 1970 as 20231114T221320Z; "unknown-time" for a clock beyond what milliseconds hold.
+std::string StampOfSeconds(std::int64_t seconds) {
+  constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 1000;
+  return seconds > limit || seconds < -limit ? "unknown-time" : UtcStamp(seconds * 1000, UtcStyle::Compact);
+}
 
 // Only a file that is not a database, or not ours, is moved aside; a busy or unreadable file is left alone.
 bool MeansDamaged(int code) {
@@ -70,7 +78,7 @@ OpenResult OpenAt(const std::string& location, const Database::SetUp& setUp, con
 
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::int64_t now, const Database::Texts& texts,
                                                const Database::LogSink& log) {
-  const std::string base = file.string() + ".damaged-" + Database::UtcStamp(now);
+  const std::string base = file.string() + ".damaged-" + StampOfSeconds(now);
   std::filesystem::path target = base;
   std::error_code ec;
   for (int n = 2; std::filesystem::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
@@ -135,17 +143,67 @@ void Database::BindText(sqlite3_stmt* statement, int index, const std::string& t
   sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-std::string Database::UtcStamp(std::int64_t seconds) {
-  const auto t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  if (gmtime_r(&t, &parts) == nullptr) return "unknown-time";
-  char text[32] = {};
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
-  return text;
-}
-
 std::int64_t Database::NowUtc() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+
+constexpr const char* NumberSchemaSql = "CREATE TABLE IF NOT EXISTS totals(name TEXT PRIMARY KEY NOT NULL, value REAL NOT NULL)";
+constexpr const char* NumberUpsertSql =
+    "INSERT INTO totals(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = excluded.value";
+constexpr const char* NumberSelectSql = "SELECT name, value FROM totals";
+
+}  // namespace
+
+NumberTable::NumberTable(const std::filesystem::path& folder, const std::string& fileName, const Database::Texts& texts,
+                         std::int64_t nowUtc, const Database::LogSink& log, bool writeAheadLog) {
+  const auto forget = [this] {
+    upsert.reset();
+    rows.clear();
+  };
+  const auto setUp = [this](sqlite3* raw) {
+    int code = sqlite3_exec(raw, NumberSchemaSql, nullptr, nullptr, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    if (code == SQLITE_OK) code = sqlite3_prepare_v2(raw, NumberUpsertSql, -1, &statement, nullptr);
+    upsert.reset(statement);
+    if (code != SQLITE_OK) return code;
+    statement = nullptr;
+    code = sqlite3_prepare_v2(raw, NumberSelectSql, -1, &statement, nullptr);
+    Database::Statement select(statement);
+    if (code != SQLITE_OK) return code;
+    while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+      if (name != nullptr) rows.push_back({name, sqlite3_column_double(select.get(), 1)});
+    }
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+  };
+  Database::Opened opened = Database::Open(folder, fileName, texts, setUp, forget, nowUtc, log, writeAheadLog);
+  connection = std::move(opened.connection);
+  persistent = opened.persistent;
+}
+
+bool NumberTable::Write(const std::vector<Row>& values, std::string& error) {
+  if (!upsert) {
+    error = "no database";
+    return false;
+  }
+  sqlite3* raw = connection.get();
+  bool ok = sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  for (const Row& row : values) {
+    if (!ok) break;
+    sqlite3_reset(upsert.get());
+    Database::BindText(upsert.get(), 1, row.name);
+    sqlite3_bind_double(upsert.get(), 2, row.value);
+    ok = sqlite3_step(upsert.get()) == SQLITE_DONE;
+  }
+  sqlite3_reset(upsert.get());
+  if (ok) ok = sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    error = sqlite3_errmsg(raw);
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return ok;
 }
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -53,10 +54,38 @@ class Database {
                      bool writeAheadLog = true);
 
   static void BindText(sqlite3_stmt* statement, int index, const std::string& text);
-  /// Seconds since 1970-01-01 UTC as 20231114T221320Z.
-  static std::string UtcStamp(std::int64_t seconds);
   /// The system clock in seconds since 1970-01-01 UTC.
   static std::int64_t NowUtc();
+};
+
+/// A database file of named numbers: the table totals(name TEXT PRIMARY KEY, value REAL), opened
+/// with Database::Open's checks and fallbacks and read whole at the start.
+class NumberTable {
+ public:
+  struct Row {
+    std::string name;
+    double value = 0;
+  };
+  /// As Database::Open (folder empty: memory only).
+  NumberTable(const std::filesystem::path& folder, const std::string& fileName, const Database::Texts& texts,
+              std::int64_t nowUtc, const Database::LogSink& log, bool writeAheadLog = true);
+
+  /// The rows the file held when it opened, in the file's order.
+  const std::vector<Row>& Rows() const { return rows; }
+  /// The rows are kept in the file (false: in memory for the session).
+  bool IsPersistent() const { return persistent; }
+  /// Whether there is a table to write to at all (false only when not even memory could be opened).
+  bool IsOpen() const { return upsert != nullptr; }
+  /// Sets each row's value (adding the missing ones) in one transaction; false, with the
+  /// database's reason in `error` and nothing changed, when it could not.
+  bool Write(const std::vector<Row>& values, std::string& error);
+
+ private:
+  std::vector<Row> rows;
+  bool persistent = false;
+  // Statements go before their connection closes: declared after it.
+  Database::Connection connection;
+  Database::Statement upsert;
 };
 
 }  // namespace Engine

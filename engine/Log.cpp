@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
+
+#include "engine/UtcTime.h"
 
 namespace Engine {
 
@@ -15,15 +16,7 @@ namespace {
 
 /// "2026-12-23T19:40:05.123Z ": the time a line is written, UTC, to the millisecond.
 std::string Stamp() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[40];
-  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-  std::snprintf(text + n, sizeof text - n, ".%03dZ ", static_cast<int>(millis));
-  return text;
+  return UtcStamp(NowUtcMillis(), UtcStyle::Log) + " ";
 }
 
 /// Opens a regular file for appending (created if missing, emptied when `truncate`), never

@@ -37,18 +37,15 @@ class StatisticsStore {
   bool Write(const StatisticsTotals& totals);
   /// Writes made so far (for tests and diagnostics).
   int Writes() const { return writes; }
-  bool IsPersistent() const { return persistent; }
+  bool IsPersistent() const { return table.IsPersistent(); }
 
  private:
   std::function<void(const std::string&)> log;
+  Engine::NumberTable table;
   StatisticsTotals loaded;
   bool fresh = true;
-  bool persistent = false;
   bool failing = false;
   int writes = 0;
-  // Statements go before their connection closes: declared after it.
-  Engine::Database::Connection connection;
-  Engine::Database::Statement upsert;
 };
 
 }  // namespace Vendrisk

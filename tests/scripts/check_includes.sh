@@ -29,6 +29,6 @@ for planted in "game/mine/TapVeins.cpp:SDL.h" "game/core/GameController.h:sqlite
 done
 # An allowed include that its file no longer has must come off the list.
 fresh
-sed -i '/#include <sqlite3.h>/d' "$work/tree/game/stats/StatisticsStore.cpp"
-expect 1 '"game/stats/StatisticsStore.cpp: sqlite3.h" is gone'
+sed -i '/#include <fcntl.h>/d' "$work/tree/game/core/SaveStorage.cpp"
+expect 1 '"game/core/SaveStorage.cpp: fcntl.h" is gone'
 exit "$fails"
