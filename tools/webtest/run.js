@@ -119,6 +119,11 @@ const ROWS_BROWN = [96, 64, 44];
 async function openGame(page, url, timeout = 30000) {
   const started = Date.now();
   await page.navigate(url, timeout);
+  return gameShown(page, timeout, started);
+}
+
+/// Waits until the page shows the main screen (after a navigation of its own).
+async function gameShown(page, timeout = 30000, started = Date.now()) {
   const end = started + timeout;
   for (;;) {
     const rect = await screenRect(page).catch(() => null);
@@ -579,6 +584,177 @@ tests.offline = async (server) => {
   check(save.GoldGems === 2, `offline the save has ${save.GoldGems} gold (expected 2)`);
   await closeBrowser(b);
   return `started and played offline (worker keeps ${kept.length} files)`;
+};
+
+/// Backups and saves in the store: { save, backups: [names] }.
+async function storedBackups(page) {
+  const files = await storedFiles(page);
+  return Object.keys(files).filter((k) => /\/backups\/[^/]+\.data$/.test(k)).map((k) => path.basename(k)).sort();
+}
+
+const snapshot = (page) => page.eval(`JSON.parse(Module.dvQuery('snapshot'))`);
+
+tests.tabs = async (server) => {
+  const b = await launch(path.join(work, 'profile-tabs'));
+  const url = `${server.origin}/index.html`;
+  const first = await b.newPage();
+  await first.emulate(phone);
+  const { rect } = await openGame(first, url);
+  const tap = async (page, n) => {
+    await b.send('Target.activateTarget', { targetId: page.targetId });  // input goes to the tab in front
+    for (let i = 0; i < n; i++) { await page.touch([cssPoint(rect, 60, 560)]); await sleep(150); }
+  };
+  const seen = new Set();
+  const note = async (page) => { for (const n of await storedBackups(page)) seen.add(n); };
+  await tap(first, 3);
+  await waitForSave(first, (s) => s.TouchNumber === 3, 10000, 'three taps of the first tab');
+  await note(first);
+  // A second tab of the same origin plays nothing until asked.
+  const second = await b.newPage();
+  await second.emulate(phone);
+  await second.navigate(url);
+  await second.waitFor(`(${FACES}).elsewhere`, 30000, 'the second tab\'s notice');
+  const notice = await second.eval(`document.getElementById('elsewhere-text').textContent`);
+  check(notice === 'Deep Veins is open in another tab', `second tab says "${notice}"`);
+  await b.send('Target.activateTarget', { targetId: second.targetId });
+  await sleep(300);
+  fs.writeFileSync(path.join(artefacts, 'tabs-notice.png'), await second.screenshot());
+  await tap(first, 1);  // the first one still plays
+  await waitForSave(first, (s) => s.TouchNumber === 4, 10000, 'the first tab\'s fourth tap');
+  // "Play here": the first saves, lets go and shows the notice; the second plays on from its save.
+  await b.send('Target.activateTarget', { targetId: second.targetId });
+  await second.eval(`document.getElementById('play-here').click(), true`);
+  await gameShown(second, 30000);
+  await first.waitFor(`(${FACES}).elsewhere`, 15000, 'the first tab\'s notice after the hand-over');
+  await tap(second, 2);
+  await waitForSave(second, (s) => s.TouchNumber >= 6, 10000, 'the second tab\'s taps');
+  await note(second);
+  await tap(first, 2);  // a tab that let go takes no taps and writes nothing
+  await sleep(1500);
+  let save = await storedSave(second);
+  check(save.TouchNumber === 6, `after the hand-over the save has ${save.TouchNumber} taps (expected 6)`);
+  // And back to the first tab.
+  await b.send('Target.activateTarget', { targetId: first.targetId });
+  await first.eval(`document.getElementById('play-here').click(), true`);
+  await gameShown(first, 30000);
+  await second.waitFor(`(${FACES}).elsewhere`, 15000, 'the second tab\'s notice after handing back');
+  await tap(first, 1);
+  save = await waitForSave(first, (s) => s.TouchNumber >= 7, 10000, 'the last tap');
+  check(save.TouchNumber === 7 && save.GoldGems === 7, `the save ends with ${save.TouchNumber} taps and ${save.GoldGems} gold (expected 7)`);
+  await note(first);
+  const left = new Set(await storedBackups(first));
+  const lost = [...seen].filter((n) => !left.has(n));
+  const starts = [...left].filter((n) => n.endsWith('-start.data'));
+  check(lost.length === 0, `backups lost: ${lost.join(', ')}`);
+  check(starts.length >= 2, `start backups kept: ${starts.join(', ')}`);
+  await closeBrowser(b);
+  return `7 taps of two tabs kept, ${left.size} backups (${starts.length} start) all kept`;
+};
+
+/// Taps a point of the game's screen given with the bottom-left origin of the scene's layout.
+const tapAt = (page, rect, x, y) => page.touch([cssPoint(rect, x, H - y)]);
+const transferText = async (page) => (await snapshot(page)).widgets.TextSaveTransfer.text;
+
+tests.export = async (server) => {
+  const url = `${server.origin}/index.html`;
+  const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
+  const open = async (name, permissions) => {
+    const b = await launch(path.join(work, `profile-export-${name}`));
+    await b.send('Browser.grantPermissions', { origin: server.origin, permissions });
+    await b.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const page = await b.newPage();
+    await page.emulate(phone);
+    await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+    const { rect } = await openGame(page, url);
+    return { b, page, rect };
+  };
+  const settings = async ({ page, rect }) => {
+    await tapAt(page, rect, 660, 1230);
+    await page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).UIController.PanelShowed`, 10000, 'the settings panel');
+    await sleep(300);
+  };
+  // Export: the clipboard takes the text, the status says so, and a download holds it too.
+  const one = await open('from', ['clipboardReadWrite', 'clipboardSanitizedWrite']);
+  for (let i = 0; i < 3; i++) { await one.page.touch([cssPoint(one.rect, 60, 560)]); await sleep(150); }
+  await waitForSave(one.page, (s) => s.GoldGems === 3, 10000, 'three taps in the save');
+  await settings(one);
+  await tapAt(one.page, one.rect, 215, 505);
+  await one.page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).widgets.TextSaveTransfer.text !== ''`, 10000, 'the export\'s message');
+  const said = await transferText(one.page);
+  check(said === 'Save copied to the clipboard.', `export says "${said}"`);
+  const text = await one.page.eval(`navigator.clipboard.readText()`);
+  check(/^DV\d+:/.test(text), `the clipboard holds "${text.slice(0, 40)}"`);
+  const name = `deepveins-${new Date().toISOString().slice(0, 10)}.txt`;
+  const end = Date.now() + 10000;
+  while (!fs.existsSync(path.join(downloads, name)) && Date.now() < end) await sleep(100);
+  check(fs.existsSync(path.join(downloads, name)), `no download ${name} (${fs.readdirSync(downloads).join(', ')})`);
+  check(fs.readFileSync(path.join(downloads, name), 'utf8').trim() === text, 'the download differs from the clipboard');
+  await closeBrowser(one.b);
+  // Import in a fresh profile, from the browser's clipboard.
+  const two = await open('to', ['clipboardReadWrite', 'clipboardSanitizedWrite']);
+  await two.page.eval(`navigator.clipboard.writeText(${JSON.stringify(text)}).then(() => true)`);
+  await settings(two);
+  await tapAt(two.page, two.rect, 505, 505);
+  await two.page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).widgets.PanelImport.active`, 10000, 'the import question');
+  await sleep(300);
+  await tapAt(two.page, two.rect, 230, 600);
+  const save = await waitForSave(two.page, (s) => s.GoldGems === 3, 10000, 'the imported save');
+  check(save.TouchNumber === 3, `imported save has ${save.TouchNumber} taps`);
+  await closeBrowser(two.b);
+  // A clipboard that refuses the text: the status never says "copied".
+  const three = await open('refused', []);
+  await three.b.send('Browser.setPermission', { origin: server.origin, permission: { name: 'clipboard-write' }, setting: 'denied' });
+  await three.b.send('Browser.setPermission', { origin: server.origin, permission: { name: 'clipboard-read' }, setting: 'denied' });
+  await three.page.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+  await three.page.eval(`navigator.clipboard.writeText = () => Promise.reject(new DOMException('refused', 'NotAllowedError')), true`);
+  await settings(three);
+  await tapAt(three.page, three.rect, 215, 505);
+  await three.page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).widgets.TextSaveTransfer.text !== ''`, 10000, 'the refused export\'s message');
+  const refused = await transferText(three.page);
+  check(refused === 'The clipboard cannot be used.', `refused export says "${refused}"`);
+  await closeBrowser(three.b);
+  return `copied (${text.length} characters, also ${name}), imported in a fresh profile; refused: "${refused}"`;
+};
+
+tests.persist = async (server) => {
+  const b = await launch(path.join(work, 'profile-persist'));
+  const page = await b.newPage();
+  await page.emulate(phone);
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `window.dvPersistCalls = 0;
+    const keep = StorageManager.prototype.persist;
+    StorageManager.prototype.persist = function () { window.dvPersistCalls++; return keep.call(this); };` });
+  await openGame(page, `${server.origin}/index.html`);
+  const calls = await page.waitFor(`window.dvPersistCalls`, 10000, 'navigator.storage.persist()');
+  const answer = await page.waitFor(`window.dvStorage.persisted !== null ? String(window.dvStorage.persisted) : ''`, 10000, 'its answer');
+  const logged = page.console.find((l) => /asked the browser to keep the saves/.test(l));
+  check(logged, `the answer is not logged: ${page.console.slice(-5).join(' | ')}`);
+  await closeBrowser(b);
+  return `persist() asked ${calls} time(s), answer ${answer}: "${logged}"`;
+};
+
+tests.purchase = async (server) => {
+  // A purchase survives the browser killed right after it.
+  const profile = path.join(work, 'profile-purchase');
+  let b = await launch(profile);
+  let page = await b.newPage();
+  await page.emulate(phone);
+  let { rect } = await openGame(page, `${server.origin}/index.html`);
+  for (let i = 0; i < 5; i++) { await page.touch([[60, 560], [90, 470]].map(([x, y]) => cssPoint(rect, x, y))); await sleep(150); }
+  await waitForSave(page, (s) => s.GoldGems === 10, 10000, 'ten gold in the save');
+  await sleep(1500);
+  await tapAt(page, rect, 630, 410);  // row 1's buy button: the touch level
+  await page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).GameData.TapLevel === 2`, 5000, 'the purchase');
+  await sleep(150);
+  await b.kill();
+  browsers.delete(b);
+  b = await launch(profile);
+  page = await b.newPage();
+  await page.emulate(phone);
+  await openGame(page, `${server.origin}/index.html`);
+  const save = await storedSave(page);
+  check(save && save.TapLevel === 2, `after the kill the save has touch level ${save && save.TapLevel} (expected 2)`);
+  await closeBrowser(b);
+  return 'touch level 2 kept with the browser killed 150 ms after the purchase';
 };
 
 // ---- the run ------------------------------------------------------------------------------------
