@@ -1,9 +1,14 @@
 // deepveins-balance: plays the real game headless under upgrade strategies and reports how long
 // each ascension takes.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +19,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/lib/Balance.h"
+#include "engine/NumberChars.h"
 #include "game/core/SaveFormat.h"
+#include "game/core/SaveStorage.h"
 
 namespace {
 
@@ -52,15 +61,14 @@ struct Options {
   bool report = true;
 };
 
+// The whole of `text` as a decimal number above 0, as strictly as the game's own options read
+// theirs: no blanks, no hexadecimal or other forms, nothing after it.
 double PositiveNumber(const std::string& text, const char* what) {
-  std::size_t used = 0;
   double v = 0;
-  try {
-    v = std::stod(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
+  const Engine::ParseResult r = Engine::ParseDouble(text.data(), text.data() + text.size(), v);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) || !(v > 0)) {
+    throw std::invalid_argument(std::string(what) + " takes a number above 0, not '" + text + "'");
   }
-  if (used != text.size() || !std::isfinite(v) || !(v > 0)) throw std::invalid_argument(std::string(what) + " takes a number above 0, not '" + text + "'");
   return v;
 }
 
@@ -98,19 +106,19 @@ bool Parse(int argc, char** argv, Options& o, int& exitCode) {
       if (o.run.tapsPerSecond > 30) throw std::invalid_argument("--taps-per-second takes at most 30");
     } else if (a == "--seed") {
       const std::string v = value("--seed");
-      std::size_t used = 0;
-      try {
-        o.run.seed = std::stoull(v, &used);
-      } catch (const std::exception&) {
-        used = 0;
-      }
-      if (used != v.size() || v.empty() || v[0] == '-') throw std::invalid_argument("--seed takes a whole number, not '" + v + "'");
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.run.seed);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size()) throw std::invalid_argument("--seed takes a whole number, not '" + v + "'");
     } else if (a == "--from") {
       o.from = value("--from");
     } else if (a == "--video") {
       o.run.video = true;
     } else if (a == "--out") {
       o.out = value("--out");
+      if (o.out.empty()) throw std::invalid_argument("--out needs a folder, not an empty name");
+      std::error_code ec;
+      if (fs::is_symlink(o.out, ec)) {
+        throw std::invalid_argument("--out " + o.out.string() + " is a symbolic link; give the folder it names");
+      }
     } else if (a == "--settings") {
       o.run.settingsFile = value("--settings");
     } else if (a == "--no-report") {
@@ -125,40 +133,119 @@ bool Parse(int argc, char** argv, Options& o, int& exitCode) {
   return true;
 }
 
-/// The save to start from: its bytes, checked to hold a record.
+/// The save to start from, read as the game reads a save (a regular file only, never waiting
+/// on a pipe or device, at most the size of a save): its bytes, checked to be one whole save.
 std::vector<uint8_t> ReadStartSave(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in || fs::is_directory(file)) throw std::invalid_argument("cannot read the save " + file.string());
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::invalid_argument("cannot read the save " + file.string());
+  std::vector<uint8_t> bytes;
   try {
-    (void)Vendrisk::DeserializeGameData(bytes);
+    bytes = Vendrisk::ReadSaveBytes(file);
+  } catch (const std::exception& e) {
+    throw std::invalid_argument("cannot read the save " + file.string() + ": " + e.what());
+  }
+  try {
+    (void)Vendrisk::DeserializeWholeSave(bytes);
   } catch (const std::exception& e) {
     throw std::invalid_argument("the save " + file.string() + " does not load: " + e.what());
   }
   return bytes;
 }
 
+/// A file of a run, created new inside a folder opened without following links: whatever had
+/// its name (a symlink, a hard link to a file elsewhere) is unlinked first, so that no write
+/// ever lands outside the folder. Buffered; Close() says whether every byte was written.
+class RunFile : public std::streambuf {
+ public:
+  RunFile(int folder, const char* name) {
+    if (::unlinkat(folder, name, 0) != 0 && errno != ENOENT) {
+      error = std::strerror(errno);
+      return;
+    }
+    fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) error = std::strerror(errno);
+    setp(buffer, buffer + sizeof buffer);
+  }
+  ~RunFile() override { Close(); }
+  RunFile(const RunFile&) = delete;
+  RunFile& operator=(const RunFile&) = delete;
+  /// "" while every write went through, else the system's reason.
+  const std::string& Error() const { return error; }
+  bool Close() {
+    if (fd >= 0) {
+      Drain();
+      if (::close(fd) != 0 && error.empty()) error = std::strerror(errno);
+      fd = -1;
+    }
+    return error.empty();
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      buffer[0] = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return Drain() ? 0 : -1; }
+
+ private:
+  bool Drain() {
+    for (const char* p = pbase(); fd >= 0 && error.empty() && p < pptr();) {
+      const ssize_t n = ::write(fd, p, static_cast<std::size_t>(pptr() - p));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) error = n == 0 ? "nothing written" : std::strerror(errno);
+      if (n > 0) p += n;
+    }
+    setp(buffer, buffer + sizeof buffer);
+    return fd >= 0 && error.empty();
+  }
+  int fd = -1;
+  std::string error;
+  char buffer[1 << 16];
+};
+
 std::string RunName(const Options& o, App::Strategy s) {
   return std::string(App::StrategyName(s)) + (o.run.video ? "-video" : "");
+}
+
+/// Opens `name` inside the folder `parent` (or the path itself when parent is AT_FDCWD) as a
+/// folder, never through a symlink, making it first; -1 and `error` when it cannot.
+int OpenFolder(int parent, const std::string& name, std::string& error) {
+  if (::mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) error = errno == ELOOP || errno == ENOTDIR ? "a symbolic link or a file, not a folder" : std::strerror(errno);
+  return fd;
 }
 
 /// One strategy's run into DIR/<name>/. Returns the process exit status.
 int RunOne(const Options& o, App::Strategy strategy) {
   const fs::path dir = o.out / RunName(o, strategy);
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    std::fprintf(stderr, "deepveins-balance: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+  fs::create_directories(o.out, ec);
+  std::string error;
+  const int outFolder = OpenFolder(AT_FDCWD, o.out.string(), error);
+  const int folder = outFolder < 0 ? -1 : OpenFolder(outFolder, RunName(o, strategy), error);
+  if (outFolder >= 0) ::close(outFolder);
+  if (folder < 0) {
+    std::fprintf(stderr, "deepveins-balance: cannot write in %s: %s\n", dir.c_str(), error.c_str());
     return 1;
   }
-  std::ofstream timeline(dir / "timeline.csv", std::ios::trunc);
-  std::ofstream ascensions(dir / "ascensions.csv", std::ios::trunc);
-  std::ofstream script(dir / "actions.script", std::ios::trunc);
-  if (!timeline || !ascensions || !script) {
-    std::fprintf(stderr, "deepveins-balance: cannot write in %s\n", dir.c_str());
-    return 1;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closeFolder{folder};
+  RunFile timelineFile(folder, "timeline.csv"), ascensionsFile(folder, "ascensions.csv"), scriptFile(folder, "actions.script");
+  for (const RunFile* f : {&timelineFile, &ascensionsFile, &scriptFile}) {
+    if (!f->Error().empty()) {
+      std::fprintf(stderr, "deepveins-balance: cannot write in %s: %s\n", dir.c_str(), f->Error().c_str());
+      return 1;
+    }
   }
+  std::ostream timeline(&timelineFile), ascensions(&ascensionsFile), script(&scriptFile);
   App::BalanceOptions run = o.run;
   run.strategy = strategy;
   const auto start = std::chrono::steady_clock::now();
@@ -170,23 +257,27 @@ int RunOne(const Options& o, App::Strategy strategy) {
     return 1;
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::ofstream save(dir / "final.data", std::ios::binary | std::ios::trunc);
+  RunFile saveFile(folder, "final.data");
+  std::ostream save(&saveFile);
   save.write(reinterpret_cast<const char*>(summary.finalSave.data()), static_cast<std::streamsize>(summary.finalSave.size()));
-  std::ofstream info(dir / "run.json", std::ios::trunc);
-  char text[512];
-  std::snprintf(text, sizeof text,
-                "{\"strategy\": \"%s\", \"video\": %s, \"hours\": %.10g, \"taps_per_second\": %.10g, \"seed\": %llu, \"from\": \"%s\", "
-                "\"simulated_seconds\": %.10g, \"wall_seconds\": %.6g, \"ascensions\": %zu}\n",
-                std::string(App::StrategyName(strategy)).c_str(), run.video ? "true" : "false", run.hours,
-                strategy == App::Strategy::Idle ? 0.0 : run.tapsPerSecond, static_cast<unsigned long long>(run.seed),
-                o.from.empty() ? "" : fs::absolute(o.from).c_str(), summary.simulatedSeconds, wall, summary.ascensionTimes.size());
-  info << text;
-  timeline.close();
-  ascensions.close();
-  script.close();
-  if (!timeline || !ascensions || !script || !save || !info) {
-    std::fprintf(stderr, "deepveins-balance: writing in %s failed\n", dir.c_str());
-    return 1;
+  const nlohmann::json info = {{"strategy", std::string(App::StrategyName(strategy))},
+                               {"video", run.video},
+                               {"hours", run.hours},
+                               {"taps_per_second", strategy == App::Strategy::Idle ? 0.0 : run.tapsPerSecond},
+                               {"seed", run.seed},
+                               {"from", o.from.empty() ? std::string() : fs::absolute(o.from).string()},
+                               {"simulated_seconds", summary.simulatedSeconds},
+                               {"wall_seconds", wall},
+                               {"ascensions", summary.ascensionTimes.size()}};
+  RunFile infoFile(folder, "run.json");
+  std::ostream infoOut(&infoFile);
+  infoOut << info.dump() << '\n';
+  for (std::ostream* s : {&timeline, &ascensions, &script, &save, &infoOut}) s->flush();
+  for (RunFile* f : {&timelineFile, &ascensionsFile, &scriptFile, &saveFile, &infoFile}) {
+    if (!f->Close()) {
+      std::fprintf(stderr, "deepveins-balance: writing in %s failed: %s\n", dir.c_str(), f->Error().c_str());
+      return 1;
+    }
   }
   std::printf("%s: %.0f simulated s in %.1f s of wall time (%.0fx real time), %zu ascensions\n", RunName(o, strategy).c_str(),
               summary.simulatedSeconds, wall, summary.simulatedSeconds / wall, summary.ascensionTimes.size());
@@ -211,8 +302,17 @@ int Report(const fs::path& out) {
     _exit(127);
   }
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "deepveins-balance: the report was not drawn (scripts/balance installs python3-matplotlib)\n");
+  if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) {
+    std::fprintf(stderr, "deepveins-balance: the report was not drawn: the report script could not be run\n");
+    return 1;
+  }
+  if (WEXITSTATUS(status) == 3) {  // report.py's status for a missing plotting library
+    std::fprintf(stderr, "deepveins-balance: the report was not drawn: matplotlib is missing (scripts/balance installs python3-matplotlib)\n");
+    return 1;
+  }
+  if (WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "deepveins-balance: the report was not drawn: %s exited with status %d (its message is above)\n", script.c_str(),
+                 WEXITSTATUS(status));
     return 1;
   }
   return 0;

@@ -1,5 +1,11 @@
 // deepveins-save: looks inside a save file of the game, carries it as text, keeps and restores backups.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -29,7 +35,8 @@ constexpr const char* Usage =
     "       deepveins-save backups DIR            list the backups of the data folder DIR\n"
     "       deepveins-save restore DIR ID         make backup ID the save of DIR; the current save is kept as a backup\n"
     "       deepveins-save --help | --version\n"
-    "exit status: 0 done (check: the file loads), 1 it does not load or was refused (nothing changed), 2 bad usage\n";
+    "exit status: 0 done (check: the file loads), 1 it does not load, was refused (nothing changed) or its output\n"
+    "             could not be written, 2 bad usage\n";
 
 // A text file of an export is one line of a few hundred kilobytes; anything near this is not one.
 constexpr std::size_t MaxTextBytes = 128u * 1024 * 1024;
@@ -39,26 +46,64 @@ class Refused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The record in `path`; throws with the reason when there is none.
-GameData Load(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw std::runtime_error("a directory, not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open the file");
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  if (in.bad()) throw std::runtime_error("cannot read the file");
-  return Vendrisk::DeserializeGameData(bytes);
+// The record in `path`, read as the game reads a save (a regular file only, never waiting on a
+// pipe or device, at most the size of a save); throws with the reason when there is none.
+// `whole`: refused as an import would be (bytes after the stream's end, too many miners).
+GameData Load(const std::string& path, bool whole) {
+  const std::vector<uint8_t> bytes = Vendrisk::ReadSaveBytes(path);
+  if (whole) return Vendrisk::DeserializeWholeSave(bytes);
+  std::vector<std::string> notes;
+  GameData game = Vendrisk::DeserializeGameData(bytes, &notes);
+  for (const std::string& note : notes) std::cerr << "deepveins-save: " << path << ": " << note << '\n';
+  return game;
 }
 
-std::string ReadText(std::istream& in) {
+// All of `fd` up to MaxTextBytes; more is refused (a device without end, a file far too large).
+std::string ReadText(int fd, const std::string& name) {
   std::string text;
   char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > MaxTextBytes) throw Refused("the text is far too long for a save");
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Refused(name + ": cannot read the text: " + std::strerror(errno));
+    if (n == 0) return text;
+    text.append(chunk, static_cast<std::size_t>(n));
+    if (text.size() > MaxTextBytes) throw Refused(name + ": the text is far too long for a save");
   }
-  if (in.bad()) throw Refused("cannot read the text");
-  return text;
+}
+
+// The text in a file: a regular file only, opened without waiting on a pipe or device.
+std::string ReadTextFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) throw Refused(path + ": cannot open the file: " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw Refused(path + (S_ISDIR(st.st_mode)    ? ": a directory, not a file"
+                          : S_ISFIFO(st.st_mode) ? ": a named pipe, not a file"
+                          : S_ISSOCK(st.st_mode) ? ": a socket, not a file"
+                                                 : ": a device, not a file"));
+  }
+  try {
+    std::string text = ReadText(fd, path);
+    ::close(fd);
+    return text;
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+}
+
+// Writes all of `text` to standard output; throws with the system's reason when it cannot
+// (a full disk, a closed output), so that a failed export never exits 0.
+void WriteOut(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw Refused(std::string("cannot write to standard output: ") + (n == 0 ? "nothing written" : std::strerror(errno)));
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 // Holds the data folder as a running game does, so that no game plays on while its save is
@@ -80,25 +125,16 @@ int Export(const std::string& savePath) {
   std::vector<uint8_t> bytes;
   try {
     bytes = Vendrisk::ReadSaveBytes(savePath);
-    Vendrisk::DeserializeGameData(bytes);
+    Vendrisk::DeserializeWholeSave(bytes);
   } catch (const std::exception& e) {
     throw Refused(savePath + ": does not load: " + e.what());
   }
-  std::cout << Vendrisk::EncodeSaveText(bytes) << '\n';
+  WriteOut(Vendrisk::EncodeSaveText(bytes) + '\n');
   return 0;
 }
 
 int Import(const std::string& textPath, const std::string& savePath) {
-  std::string text;
-  if (textPath == "-") {
-    text = ReadText(std::cin);
-  } else {
-    std::error_code ec;
-    if (fs::is_directory(textPath, ec)) throw Refused(textPath + ": a directory, not a file");
-    std::ifstream in(textPath, std::ios::binary);
-    if (!in) throw Refused(textPath + ": cannot open the file");
-    text = ReadText(in);
-  }
+  const std::string text = textPath == "-" ? ReadText(STDIN_FILENO, "standard input") : ReadTextFile(textPath);
   std::vector<uint8_t> bytes;
   try {
     bytes = Vendrisk::DecodeSaveText(text);
@@ -158,7 +194,7 @@ int Restore(const std::string& dir, const std::string& idOrName) {
   std::vector<uint8_t> bytes;
   try {
     bytes = Vendrisk::ReadSaveBytes(entry->Path);
-    Vendrisk::DeserializeGameData(bytes);
+    Vendrisk::DeserializeWholeSave(bytes);
   } catch (const std::exception& e) {
     throw Refused("backup " + id + " is damaged: " + e.what());
   }
@@ -174,22 +210,26 @@ int Restore(const std::string& dir, const std::string& idOrName) {
 }
 
 int Inspect(const std::string& command, const std::string& path) {
+  std::string said;
+  int status = 0;
   try {
-    const GameData game = Load(path);
-    if (command == "dump") {
-      std::cout << Vendrisk::GameDataToJson(game).dump(2) << '\n';
-    } else {
-      std::cout << path << ": loads (" << game.Miners.size() << " miners)\n";
-    }
-    return 0;
+    const GameData game = Load(path, command == "check");
+    said = command == "dump" ? Vendrisk::GameDataToJson(game).dump(2) + '\n' : path + ": loads (" + std::to_string(game.Miners.size()) + " miners)\n";
   } catch (const std::exception& e) {
-    if (command == "check") {
-      std::cout << path << ": does not load: " << e.what() << '\n';
-    } else {
+    if (command != "check") {
       std::cerr << "deepveins-save: " << path << ": " << e.what() << '\n';
+      return 1;
     }
+    said = path + ": does not load: " + e.what() + '\n';
+    status = 1;
+  }
+  try {
+    WriteOut(said);
+  } catch (const std::exception& e) {
+    std::cerr << "deepveins-save: " << e.what() << '\n';
     return 1;
   }
+  return status;
 }
 
 }  // namespace
@@ -213,13 +253,26 @@ int main(int argc, char** argv) {
   }
   if (command == "dump" || command == "check") return Inspect(command, args[1]);
   Engine::Culture::SetCurrent(Engine::Culture::FromEnvironment(nullptr, nullptr));
+  int status = 0;
   try {
-    if (command == "export") return Export(args[1]);
-    if (command == "import") return Import(args[1], args[2]);
-    if (command == "backups") return ListBackups(args[1]);
-    return Restore(args[1], args[2]);
+    if (command == "export") {
+      status = Export(args[1]);
+    } else if (command == "import") {
+      status = Import(args[1], args[2]);
+    } else if (command == "backups") {
+      status = ListBackups(args[1]);
+    } else {
+      status = Restore(args[1], args[2]);
+    }
   } catch (const std::exception& e) {
     std::cerr << "deepveins-save: " << e.what() << "; nothing changed\n";
     return 1;
   }
+  // What was said must have reached the output (a full disk, a closed output say otherwise).
+  std::cout.flush();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout) {
+    std::cerr << "deepveins-save: cannot write to standard output: " << std::strerror(errno) << '\n';
+    return 1;
+  }
+  return status;
 }

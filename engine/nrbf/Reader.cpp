@@ -54,6 +54,8 @@ class Parser {
     graph.Root = root->second;
     return std::move(graph);
   }
+  /// Offset just past the message end, once Run has returned.
+  std::size_t End() const { return pos; }
 
  private:
   std::span<const uint8_t> bytes;
@@ -477,9 +479,11 @@ class Parser {
 
 }  // namespace
 
-Graph Read(std::span<const uint8_t> bytes, const ReadLimits& limits) {
+Graph Read(std::span<const uint8_t> bytes, const ReadLimits& limits, std::size_t* end) {
   Parser parser(bytes, limits);
-  return parser.Run();
+  Graph graph = parser.Run();
+  if (end != nullptr) *end = parser.End();
+  return graph;
 }
 
 }  // namespace Engine::Nrbf

@@ -444,7 +444,28 @@ GameData GameDataFromGraph(const Graph& g, std::vector<std::string>* notes) {
 }
 
 GameData DeserializeGameData(std::span<const uint8_t> bytes, std::vector<std::string>* notes) {
-  return GameDataFromGraph(Engine::Nrbf::Read(bytes), notes);
+  std::size_t end = 0;
+  GameData game = GameDataFromGraph(Engine::Nrbf::Read(bytes, {}, &end), notes);
+  if (end < bytes.size() && notes != nullptr) {
+    notes->push_back(std::to_string(bytes.size() - end) + " bytes after the stream's end are not part of the record; the next save leaves them out");
+  }
+  return game;
+}
+
+std::string UnplayableReason(const GameData& game) {
+  if (game.Miners.size() <= MaxMiners) return "";
+  return "it holds " + std::to_string(game.Miners.size()) + " miners, and the game plays at most " + std::to_string(MaxMiners);
+}
+
+GameData DeserializeWholeSave(std::span<const uint8_t> bytes) {
+  std::size_t end = 0;
+  GameData game = GameDataFromGraph(Engine::Nrbf::Read(bytes, {}, &end));
+  if (end < bytes.size()) {
+    throw Engine::PlatformError(std::to_string(bytes.size() - end) + " bytes follow the stream's end at byte " + std::to_string(end) +
+                                "; a save is one stream with nothing after it");
+  }
+  if (const std::string why = UnplayableReason(game); !why.empty()) throw Engine::PlatformError(why);
+  return game;
 }
 
 }  // namespace Vendrisk

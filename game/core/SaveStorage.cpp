@@ -202,6 +202,11 @@ GameData SaveStorage::Load() {
       std::string reason;
       bool unreadable = false;
       if (std::optional<GameData> game = TryRead(legacyPath, reason, unreadable)) {
+        if (game->Miners.size() > MaxMiners) {
+          Log("Save file " + legacyPath.string() + ": " + UnplayableReason(*game) + "; playing its first " + std::to_string(MaxMiners) +
+              " (the file stays as it is)");
+          CutMiners(*game);
+        }
         Repair(*game, legacyPath);
         Log("Moved the legacy save " + legacyPath.string() + " to " + savePath.string());
         SaveOrLog(*game);
@@ -213,6 +218,7 @@ GameData SaveStorage::Load() {
       std::string reason;
       bool unreadable = false;
       if (std::optional<GameData> game = TryRead(savePath, reason, unreadable)) {
+        if (game->Miners.size() > MaxMiners) return PlayCut(std::move(*game));
         Repair(*game, savePath);
         return std::move(*game);
       }
@@ -253,6 +259,16 @@ GameData SaveStorage::HoldBack(const std::filesystem::path& path, const std::str
   return GameData();
 }
 
+fs::path SaveStorage::KeepAside(const std::filesystem::path& path) const {
+  const std::string base = savePath.string() + ".kept-" + UtcStamp();
+  fs::path kept = base;
+  for (int i = 1; Exists(kept); ++i) kept = base + "-" + std::to_string(i);
+  if (::rename(path.c_str(), kept.c_str()) != 0) {
+    throw Engine::PlatformError("not saving over " + path.string() + ", which could not be kept as " + kept.string() + ": " + Reason());
+  }
+  return kept;
+}
+
 void SaveStorage::CheckHeldBack() {
   if (heldBack.empty()) return;
   const std::string reason = UnreadableReason(heldBack);
@@ -261,16 +277,35 @@ void SaveStorage::CheckHeldBack() {
   }
   // Readable again while this run played on: keep it beside, then saves go on.
   if (Exists(heldBack)) {
-    const std::string base = savePath.string() + ".kept-" + UtcStamp();
-    fs::path kept = base;
-    for (int i = 1; Exists(kept); ++i) kept = base + "-" + std::to_string(i);
-    if (::rename(heldBack.c_str(), kept.c_str()) != 0) {
-      throw Engine::PlatformError("not saving over " + heldBack.string() + ", which could not be kept as " + kept.string() +
-                                  ": " + Reason());
-    }
+    const fs::path kept = KeepAside(heldBack);
     Log("Save file " + heldBack.string() + " can be read again; kept it as " + kept.string() + " before saving this game");
   }
   heldBack.clear();
+}
+
+void SaveStorage::CutMiners(GameData& game) {
+  std::vector<GameData::Miner> first(game.Miners.begin(), game.Miners.begin() + static_cast<std::ptrdiff_t>(MaxMiners));
+  int32_t capacity = 4;  // as the list would have grown to hold them
+  while (static_cast<std::size_t>(capacity) < MaxMiners) capacity *= 2;
+  game.Miners.Restore(std::move(first), capacity, game.Miners.Version());
+}
+
+GameData SaveStorage::PlayCut(GameData game) {
+  // The whole record stays on disk beside the save: the cut is never the only copy.
+  const std::string why = UnplayableReason(game);
+  CutMiners(game);
+  Repair(game, savePath);
+  try {
+    const fs::path kept = KeepAside(savePath);
+    Log("Save file " + savePath.string() + ": " + why + "; kept it as " + kept.string() + " and playing its first " +
+        std::to_string(MaxMiners));
+  } catch (const std::exception& e) {
+    heldBack = savePath;
+    Log("Save file " + savePath.string() + ": " + why + "; playing its first " + std::to_string(MaxMiners) + ", " + e.what());
+    return game;
+  }
+  SaveOrLog(game);
+  return game;
 }
 
 void SaveStorage::SetAside(const std::filesystem::path& path, const std::string& reason) {

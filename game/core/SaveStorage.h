@@ -40,7 +40,9 @@ class SaveStorage : public SaveStore {
   /// read and holds no record is moved aside as "DataGame.data.damaged-<UTC time>" and a fresh
   /// record is used. A file that cannot be opened or read (no permission, not a regular file)
   /// keeps its place: a fresh record is used and saves fail until the file can be read again
-  /// (it is then kept as "DataGame.data.kept-<UTC time>" before the first save). Broken miner
+  /// (it is then kept as "DataGame.data.kept-<UTC time>" before the first save). A record of
+  /// more than MaxMiners miners is played with its first MaxMiners, the file kept as
+  /// "DataGame.data.kept-<UTC time>" (a legacy file stays where it is). Broken miner
   /// ids and miner count are repaired. Leftover temporary files are removed first. Never
   /// throws; a failed save of the record is logged and the record still returned.
   GameData Load() override;
@@ -80,6 +82,9 @@ class SaveStorage : public SaveStore {
   std::filesystem::path heldBack;  // a save that could not be read: never saved over
   std::optional<GameData> TryRead(const std::filesystem::path& path, std::string& reason, bool& unreadable) const;
   GameData HoldBack(const std::filesystem::path& path, const std::string& reason);
+  std::filesystem::path KeepAside(const std::filesystem::path& path) const;
+  static void CutMiners(GameData& game);
+  GameData PlayCut(GameData game);
   void ClearLeftoverTemps();
   void SetAside(const std::filesystem::path& path, const std::string& reason);
   void Repair(GameData& game, const std::filesystem::path& from);

@@ -119,7 +119,7 @@ std::vector<uint8_t> DecodeSaveText(std::string_view text) {
   std::vector<uint8_t> bytes = FromBase64(text.substr(first + 1, second - first - 1));
   if (Crc32(bytes) != expected) throw Engine::PlatformError("the checksum does not match: the text was changed or damaged");
   try {
-    DeserializeGameData(bytes);
+    DeserializeWholeSave(bytes);
   } catch (const std::exception& e) {
     throw Engine::PlatformError(std::string("the text's bytes are not a game record: ") + e.what());
   }

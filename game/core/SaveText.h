@@ -19,7 +19,8 @@ std::string EncodeSaveText(std::span<const uint8_t> saveBytes);
 
 /// The save bytes a text carries. Blanks and line ends around the text are ignored. Throws
 /// Engine::PlatformError with the reason when the text is not ours, of another version, its
-/// base64 is broken, its checksum does not match, or its bytes do not load as a game record.
+/// base64 is broken, its checksum does not match, or its bytes are not one whole playable save
+/// (DeserializeWholeSave).
 std::vector<uint8_t> DecodeSaveText(std::string_view text);
 
 /// CRC-32 of `bytes` (IEEE 802.3 polynomial, reflected, initial and final value 0xFFFFFFFF).

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/core/GameData.h"
+#include "game/core/SaveFormat.h"
 
 namespace Vendrisk {
 
@@ -16,9 +17,10 @@ inline double HirePrice(const GameData& g, double hired) {
   return (g.HireMinerPriceBase * g.HireMinerPriceMultiplier) * hired;
 }
 
-/// How many miners may be hired in this run.
+/// How many miners may be hired in this run: never more than the game plays.
 inline double HiringCap(const GameData& g) {
-  return static_cast<double>(g.MaxHiredMiners) + g.MaximumMinerMultiplier * g.LevelMaximumMiners;
+  const double cap = static_cast<double>(g.MaxHiredMiners) + g.MaximumMinerMultiplier * g.LevelMaximumMiners;
+  return cap > static_cast<double>(MaxMiners) ? static_cast<double>(MaxMiners) : cap;  // NaN stays NaN: no hiring
 }
 
 }  // namespace Vendrisk

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "game/core/SaveBackups.h"
 #include "game/core/SaveFormat.h"
 #include "game/core/SaveText.h"
 #include "tests/app/GameFixture.h"
@@ -302,24 +303,48 @@ TEST(DataFolderTest, TheLockHoldsWhateverSitsAtItsPathOrTheGameDoesNotStart) {
   }
 }
 
-// What may sit at DataGame.data where the game cannot read a save: the game plays a new game
-// without saving over it, and neither an import nor the backups of that new game take its place.
-TEST(DataFolderTest, ASaveThatCannotBeReadIsNeverReplacedByAnImportOrABackup) {
+/// A record of `count` miners, all walking from the spawn point.
+std::vector<uint8_t> SaveOfMiners(std::size_t count) {
+  GameData g;
+  std::vector<GameData::Miner> miners(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    miners[i].Id = static_cast<double>(i);
+    miners[i].Walking = miners[i].Left = true;
+  }
+  int32_t capacity = 4;
+  while (static_cast<std::size_t>(capacity) < count) capacity *= 2;
+  g.Miners.Restore(std::move(miners), capacity, static_cast<int32_t>(count));
+  g.HiredMiners = static_cast<int32_t>(count);
+  return Vendrisk::SerializeGameData(g);
+}
+
+// What may sit at DataGame.data. A thing the game cannot read keeps its place: a new game is
+// played, and neither an import nor a backup of that new game takes the save's place. A record
+// that loads is played, cut to the miners the game plays with the whole file kept beside, and
+// an import then replaces it.
+TEST(DataFolderTest, EachThingAtTheSavePathIsPlayedOrHeldBackAndNothingIsLost) {
   const bool root = ::geteuid() == 0;
-  enum class Kind { Unreadable, Fifo, Folder, Socket, Device, DanglingSymlink, SymlinkToFifo };
+  enum class Kind { Unreadable, Fifo, Folder, Socket, Device, DanglingSymlink, SymlinkToFifo, Miners, TrailingBytes };
   struct Case {
     const char* name;
     Kind kind;
-    const char* reason;  // as the game says it
+    const char* said;    // held back: the reason the game gives; a record: its line, after "Save file <path>: "
+    std::size_t miners;  // a record: miners saved, and miners played
+    std::size_t played;
   };
   const Case cases[] = {
-      {"a file the player may not read", Kind::Unreadable, "cannot open: Permission denied"},
-      {"a named pipe", Kind::Fifo, "a named pipe, not a file"},
-      {"a folder", Kind::Folder, "a directory, not a file"},
-      {"a socket", Kind::Socket, "cannot open: No such device or address"},
-      {"a device node", Kind::Device, "a device, not a file"},
-      {"a dangling symlink", Kind::DanglingSymlink, "cannot open: No such file or directory"},
-      {"a symlink to a named pipe", Kind::SymlinkToFifo, "a named pipe, not a file"},
+      {"a file the player may not read", Kind::Unreadable, "cannot open: Permission denied", 0, 0},
+      {"a named pipe", Kind::Fifo, "a named pipe, not a file", 0, 0},
+      {"a folder", Kind::Folder, "a directory, not a file", 0, 0},
+      {"a socket", Kind::Socket, "cannot open: No such device or address", 0, 0},
+      {"a device node", Kind::Device, "a device, not a file", 0, 0},
+      {"a dangling symlink", Kind::DanglingSymlink, "cannot open: No such file or directory", 0, 0},
+      {"a symlink to a named pipe", Kind::SymlinkToFifo, "a named pipe, not a file", 0, 0},
+      {"as many miners as the game plays", Kind::Miners, "", 10000, 10000},
+      {"30,000 miners", Kind::Miners, "it holds 30000 miners, and the game plays at most 10000; kept it as ", 30000, 10000},
+      {"1,000,000 miners", Kind::Miners, "it holds 1000000 miners, and the game plays at most 10000; kept it as ", 1000000, 10000},
+      {"bytes after the stream's end", Kind::TrailingBytes,
+       "4 bytes after the stream's end are not part of the record; the next save leaves them out", 3, 3},
   };
   GameData imported;
   imported.GoldGems = 4321;
@@ -329,12 +354,13 @@ TEST(DataFolderTest, ASaveThatCannotBeReadIsNeverReplacedByAnImportOrABackup) {
     const bool nobody = c.kind == Kind::Unreadable && root;
     if (nobody && !fs::exists("/usr/bin/setpriv")) continue;  // cannot run unprivileged
     if (c.kind == Kind::Device && !root) continue;            // only root makes device nodes
+    const bool record = c.kind == Kind::Miners || c.kind == Kind::TrailingBytes;
     TempFolder folder;
     const fs::path data = folder.Path() / "data";
     const fs::path save = data / "DataGame.data";
     fs::create_directories(data);
     fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    const std::vector<uint8_t> players = Vendrisk::SerializeGameData(GameData());
+    std::vector<uint8_t> players = SaveOfMiners(c.miners);
     switch (c.kind) {
       case Kind::Unreadable:
         Tests::WriteBytes(save, players);
@@ -358,32 +384,68 @@ TEST(DataFolderTest, ASaveThatCannotBeReadIsNeverReplacedByAnImportOrABackup) {
         ASSERT_EQ(::mkfifo((folder.Path() / "pipe").c_str(), 0644), 0);
         fs::create_symlink(folder.Path() / "pipe", save);
         break;
+      case Kind::Miners: Tests::WriteBytes(save, players); break;
+      case Kind::TrailingBytes:
+        players.insert(players.end(), {'j', 'u', 'n', 'k'});
+        Tests::WriteBytes(save, players);
+        break;
     }
     if (nobody) {
       ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
     }
     const fs::file_type placed = fs::symlink_status(save).type();
 
+    // Two frames: the miners are made, then the physics steps once with all of them.
     const Ran ran = RunToEnd(folder.Path(), data,
-                             "frames 1\nclick Veins\nclipboard set " + text +
+                             "frames 2\nreport\nclipboard set " + text +
                                  "\npress ButtonSettings\npress ButtonImport\npress ButtonImportYes\nframes 1\nreport\nquit\n",
                              nobody);
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    const std::string notOver = "not saving over " + save.string() + ", which cannot be read (" + c.reason + ")";
-    for (const std::string& line : {"Save file " + save.string() + " cannot be read (" + std::string(c.reason) +
-                                        "); playing a new game without saving over it until it can be read",
-                                    "Backups: no start backup: " + notOver, "Import failed, the game is unchanged: " + notOver}) {
-      EXPECT_NE(ran.err.find(line), std::string::npos) << line << "\nin:\n" << ran.err;
+    EXPECT_EQ(ran.status, 0) << ran.err.substr(0, 2000);
+    const std::string notOver = "not saving over " + save.string() + ", which cannot be read (" + c.said + ")";
+    std::vector<std::string> lines;
+    if (!record) {
+      lines = {"Save file " + save.string() + " cannot be read (" + std::string(c.said) +
+                   "); playing a new game without saving over it until it can be read",
+               "Backups: no start backup: " + notOver, "Import failed, the game is unchanged: " + notOver};
+    } else if (*c.said != '\0') {
+      lines = {"Save file " + save.string() + ": " + c.said};
     }
-    EXPECT_NE(ran.out.find("gold 1  earned 1  taps 1 "), std::string::npos) << "the import was refused: " << ran.out;
-    EXPECT_EQ(fs::symlink_status(save).type(), placed) << "the save keeps its place";
-    if (c.kind == Kind::Unreadable) {
-      ::chmod(save.c_str(), 0644);
-      EXPECT_EQ(Tests::ReadBytes(save), players);
+    for (const std::string& line : lines) {
+      EXPECT_NE(ran.err.find(line), std::string::npos) << line << "\nin:\n" << ran.err.substr(0, 2000);
     }
-    EXPECT_TRUE(!fs::exists(data / "backups") || fs::is_empty(data / "backups")) << "no backup of the new game was made";
+    EXPECT_EQ(ran.err.find("Could not"), std::string::npos) << ran.err.substr(0, 2000);
+    const std::size_t second = ran.out.find("\n") + 1;
+    EXPECT_NE(ran.out.find("miners " + std::to_string(c.played) + " "), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find(record ? "gold 4321 " : "gold 0 ", second), std::string::npos)
+        << (record ? "the import went through: " : "the import was refused: ") << ran.out;
+
+    std::vector<fs::path> kept;
     for (const auto& e : fs::directory_iterator(data)) {
-      EXPECT_EQ(e.path().filename().string().find("DataGame.data."), std::string::npos) << e.path();
+      const std::string name = e.path().filename().string();
+      if (name.rfind("DataGame.data.kept-", 0) == 0) {
+        kept.push_back(e.path());
+      } else {
+        EXPECT_EQ(name.find("DataGame.data."), std::string::npos) << e.path();
+      }
+    }
+    if (!record) {
+      EXPECT_EQ(fs::symlink_status(save).type(), placed) << "the save keeps its place";
+      if (c.kind == Kind::Unreadable) {
+        ::chmod(save.c_str(), 0644);
+        EXPECT_EQ(Tests::ReadBytes(save), players);
+      }
+      EXPECT_TRUE(!fs::exists(data / "backups") || fs::is_empty(data / "backups")) << "no backup of the new game was made";
+      EXPECT_TRUE(kept.empty());
+    } else {
+      EXPECT_EQ(Vendrisk::DeserializeGameData(Tests::ReadBytes(save)).GoldGems, 4321);
+      EXPECT_EQ(kept.size(), c.played < c.miners ? 1u : 0u) << "a cut record is kept whole beside the save";
+      if (kept.size() == 1) {
+        EXPECT_EQ(Tests::ReadBytes(kept[0]), players);
+      }
+      // The game it replaced, as it was played, is the import's backup.
+      const auto backups = Vendrisk::SaveBackups(data).List();
+      EXPECT_TRUE(!backups.empty() && backups.back().Kind == Vendrisk::BackupKind::Import &&
+                  Vendrisk::DeserializeGameData(Tests::ReadBytes(backups.back().Path)).Miners.size() == c.played);
     }
   }
 }

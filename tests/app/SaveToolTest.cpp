@@ -149,6 +149,12 @@ TEST_F(SaveToolTest, RestoreMakesABackupTheSaveAndKeepsTheOneItReplaces) {
   Vendrisk::SaveBackups backups(data);
   const std::string good = backups.Make(BackupKind::Ascension, Fixture("fresh.data"));
   const std::string damaged = backups.Make(BackupKind::Periodic, {7, 7, 7});
+  std::vector<uint8_t> trailing = Fixture("fresh.data");
+  trailing.push_back(0);
+  const std::string longer = backups.Make(BackupKind::Periodic, trailing);
+  GameData crowded;
+  crowded.Miners.Restore(std::vector<GameData::Miner>(Vendrisk::MaxMiners + 1), static_cast<int32_t>(Vendrisk::MaxMiners + 1), 1);
+  const std::string tooMany = backups.Make(BackupKind::Periodic, Vendrisk::SerializeGameData(crowded));
 
   const Result list = Tool("backups " + Q(data));
   ASSERT_EQ(list.status, 0) << list.out;
@@ -162,13 +168,15 @@ TEST_F(SaveToolTest, RestoreMakesABackupTheSaveAndKeepsTheOneItReplaces) {
   };
   const Refusal refusals[] = {{"20200101T000000.000Z-start", "no backup"},
                               {"../DataGame", "no backup"},
-                              {damaged, "is damaged"}};
+                              {damaged, "is damaged"},
+                              {longer, "is damaged: 1 bytes follow the stream's end"},
+                              {tooMany, "is damaged: it holds 10001 miners, and the game plays at most 10000"}};
   for (const Refusal& c : refusals) {
     const Result r = Tool("restore " + Q(data) + " " + Q(c.id));
     EXPECT_EQ(r.status, 1) << c.id;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     EXPECT_EQ(ReadBytes(save), Fixture("five-miners.data"));
-    EXPECT_EQ(BackupsOf(data).size(), 2u);
+    EXPECT_EQ(BackupsOf(data).size(), 4u);
   }
   EXPECT_EQ(Tool("restore " + Q(temp.Path() / "nowhere") + " " + good).status, 1);
 
@@ -176,7 +184,7 @@ TEST_F(SaveToolTest, RestoreMakesABackupTheSaveAndKeepsTheOneItReplaces) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(ReadBytes(save), Fixture("fresh.data"));
   const auto all = BackupsOf(data);
-  ASSERT_EQ(all.size(), 3u);
+  ASSERT_EQ(all.size(), 5u);
   EXPECT_EQ(all.back().Kind, BackupKind::Restore);
   EXPECT_EQ(ReadBytes(all.back().Path), Fixture("five-miners.data"));
 }

@@ -11,10 +11,15 @@ import json
 import os
 import sys
 
-import matplotlib
+try:
+    import matplotlib
 
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt  # noqa: E402
+except ImportError:
+    # The one failure whose remedy is installing the library; deepveins-balance knows it by status 3.
+    sys.stderr.write("report.py: the plotting library matplotlib is missing\n")
+    sys.exit(3)
 
 ORDER = ["cheapest", "payback", "idle"]
 COLOURS = {"cheapest": "tab:blue", "payback": "tab:orange", "idle": "tab:green"}
@@ -22,6 +27,20 @@ GOLD_LEVELS = [("TapLevel", "touch"), ("SpeedLevelMinerWalk", "walking speed"),
                ("LevelMinerGoldGain", "gold gain"), ("SpeedLevelMinerMining", "mining speed")]
 RED_LEVELS = [("LevelTouchProduction", "touch production"), ("LevelMinerProduction", "miner production"),
               ("LevelMaximumMiners", "maximum miners")]
+
+
+def write_inside(out, name, write):
+    """Writes OUT/name through a new file of our own, renamed over the name, so that a symlink
+    or hard link put there is replaced and never written through."""
+    temp = os.path.join(out, f".{name}.tmp-{os.getpid()}")
+    fd = os.open(temp, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW, 0o644)
+    try:
+        with os.fdopen(fd, "wb") as f:
+            write(f)
+        os.replace(temp, os.path.join(out, name))
+    except BaseException:
+        os.unlink(temp)
+        raise
 
 
 def read_csv(path):
@@ -86,7 +105,7 @@ def plot_gold(runs, path):
     axes[-1, 0].set_xlabel("simulated hours")
     fig.suptitle("Gold and objective over time (log scale)")
     fig.tight_layout()
-    fig.savefig(path, dpi=90)
+    write_inside(os.path.dirname(path), os.path.basename(path), lambda f: fig.savefig(f, dpi=90, format="png"))
     plt.close(fig)
 
 
@@ -112,7 +131,7 @@ def plot_levels(runs, path):
     axes[-1, 0].set_xlabel("simulated hours")
     axes[-1, 1].set_xlabel("simulated hours")
     fig.tight_layout()
-    fig.savefig(path, dpi=90)
+    write_inside(os.path.dirname(path), os.path.basename(path), lambda f: fig.savefig(f, dpi=90, format="png"))
     plt.close(fig)
 
 
@@ -135,7 +154,7 @@ def plot_ascensions(runs, path):
     ax.grid(True, axis="y", which="both", alpha=0.3)
     ax.legend(fontsize=8)
     fig.tight_layout()
-    fig.savefig(path, dpi=90)
+    write_inside(os.path.dirname(path), os.path.basename(path), lambda f: fig.savefig(f, dpi=90, format="png"))
     plt.close(fig)
 
 
@@ -167,8 +186,7 @@ def write_report(runs, out):
     lines += ["", "## Gold and objective", "", "![gold and objective](gold.png)", "",
               "## Miners and levels", "", "![miners and levels](levels.png)", "",
               "## Time per ascension", "", "![time per ascension](ascensions.png)", ""]
-    with open(os.path.join(out, "report.md"), "w") as f:
-        f.write("\n".join(lines))
+    write_inside(out, "report.md", lambda f: f.write("\n".join(lines).encode()))
 
 
 def main():

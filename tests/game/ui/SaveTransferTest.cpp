@@ -95,9 +95,15 @@ TEST(SaveTransferTest, ABadClipboardIsRefusedAndNothingChanges) {
   const std::string good = Vendrisk::EncodeSaveText(Vendrisk::SerializeGameData(GameData()));
   std::string changed = good;
   changed[20] = changed[20] == 'A' ? 'B' : 'A';
+  std::vector<uint8_t> trailing = Vendrisk::SerializeGameData(GameData());
+  trailing.push_back(0);
+  GameData crowded;
+  crowded.Miners.Restore(std::vector<GameData::Miner>(Vendrisk::MaxMiners + 1), static_cast<int32_t>(Vendrisk::MaxMiners + 1), 1);
   const std::string cases[] = {
       "", "hello", "DV2" + good.substr(3), changed, good.substr(0, good.size() / 2),
       Vendrisk::EncodeSaveText(std::vector<uint8_t>{1, 2, 3, 4}),
+      Vendrisk::EncodeSaveText(trailing),  // one byte after the stream's end
+      Vendrisk::EncodeSaveText(Vendrisk::SerializeGameData(crowded)),  // one miner more than the game plays
   };
   f.Run("press ButtonSettings");
   const std::vector<uint8_t> before = ReadBytes(f.SaveFile());
@@ -113,7 +119,13 @@ TEST(SaveTransferTest, ABadClipboardIsRefusedAndNothingChanges) {
     EXPECT_EQ(ReadBytes(f.SaveFile()), before) << text;
     EXPECT_EQ(Vendrisk::SaveBackups(f.DataFolder()).List().size(), backups) << text;
   }
-  EXPECT_NE(f.Snap()["log"].back().get<std::string>().find("Import refused: the text's bytes are not a game record"), std::string::npos);
+  const json log = f.Snap()["log"];
+  EXPECT_NE(log[log.size() - 2].get<std::string>().find("Import refused: the text's bytes are not a game record: 1 bytes follow the stream's end"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.back().get<std::string>().find("Import refused: the text's bytes are not a game record: it holds 10001 miners, and the game plays at most 10000"),
+            std::string::npos)
+      << log;
 }
 
 TEST(SaveTransferTest, CaptionsFollowTheLanguage) {
