@@ -4,7 +4,8 @@
 // damaged save. Serves build/web with `scripts/web serve` on a free port; each test has its own
 // Chromium profile. Ends with "N passed, N failed".
 //   node tools/webtest/run.js [name ...]     (names: main-screen touch mouse reload script damaged
-//                                             loading failures install offline tabs export writes)
+//                                             loading failures install offline tabs export writes
+//                                             serving)
 const fs = require('fs');
 const os = require('os');
 const net = require('net');
@@ -755,6 +756,88 @@ tests.purchase = async (server) => {
   check(save && save.TapLevel === 2, `after the kill the save has touch level ${save && save.TapLevel} (expected 2)`);
   await closeBrowser(b);
   return 'touch level 2 kept with the browser killed 150 ms after the purchase';
+};
+
+/// One request to the page's server: { status, headers, body (Buffer) }.
+function fetchRaw(origin, urlPath, headers = {}, method = 'GET') {
+  return new Promise((resolve, reject) => {
+    const req = http.request(`${origin}${urlPath}`, { method, headers, path: urlPath }, (res) => {
+      const parts = [];
+      res.on('data', (c) => parts.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+    });
+    req.on('error', reject);
+    req.setTimeout(5000, () => req.destroy(new Error(`no answer to ${urlPath}`)));
+    req.end();
+  });
+}
+
+// What `scripts/web serve` sends: the encoding the request takes (brotli first, a q of 0
+// refuses one), the file's own type, a year's caching for hashed names and a check each time
+// for the page and the worker, 304 for a known ETag, and nothing from outside the folder.
+tests.serving = async (server) => {
+  const zlib = require('zlib');
+  const ours = (await fetchRaw(server.origin, '/index.html')).headers.server || '';
+  if (!ours.startsWith('deepveins-serve')) return `skipped: the server is ${JSON.stringify(ours)}, not scripts/web serve`;
+  const wasm = fs.readdirSync(webDir).find((n) => /^deepveins\.[0-9a-f]{16}\.wasm$/.test(n));
+  const js = fs.readdirSync(webDir).find((n) => /^deepveins\.[0-9a-f]{16}\.js$/.test(n));
+  const manifest = fs.readdirSync(webDir).find((n) => /^manifest\.[0-9a-f]{16}\.webmanifest$/.test(n));
+  check(wasm && js && manifest, `hashed files in ${webDir}: ${wasm} ${js} ${manifest}`);
+  const year = 'public, max-age=31536000, immutable';
+  const files = [
+    // name, type, Cache-Control
+    [wasm, 'application/wasm', year],
+    [js, 'text/javascript; charset=utf-8', year],
+    [manifest, 'application/manifest+json', year],
+    ['index.html', 'text/html; charset=utf-8', 'no-cache'],
+    ['sw.js', 'text/javascript; charset=utf-8', 'no-cache'],
+  ];
+  const encodings = [
+    // Accept-Encoding, the encoding sent (null: the file itself)
+    ['br, gzip', 'br'],
+    ['gzip, deflate, br', 'br'],
+    ['gzip', 'gzip'],
+    ['br;q=0, gzip', 'gzip'],
+    ['br;q=0, gzip;q=0', null],
+    ['gzip;q=0.5', 'gzip'],
+    ['GZip', 'gzip'],
+    ['*', 'br'],
+    ['identity', null],
+    [undefined, null],
+  ];
+  const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync };
+  for (const [name, type, cache] of files) {
+    const plain = fs.readFileSync(path.join(webDir, name));
+    for (const [accept, sent] of encodings) {
+      const what = `${name} for Accept-Encoding ${JSON.stringify(accept)}`;
+      const r = await fetchRaw(server.origin, `/${name}`, accept === undefined ? {} : { 'Accept-Encoding': accept });
+      check(r.status === 200, `${what}: status ${r.status}`);
+      check((r.headers['content-encoding'] || null) === sent, `${what}: Content-Encoding ${r.headers['content-encoding']} (expected ${sent})`);
+      check(r.headers['content-type'] === type, `${what}: Content-Type ${r.headers['content-type']}`);
+      check(r.headers['cache-control'] === cache, `${what}: Cache-Control ${r.headers['cache-control']}`);
+      check(r.headers.vary === 'Accept-Encoding', `${what}: Vary ${r.headers.vary}`);
+      check(Number(r.headers['content-length']) === r.body.length, `${what}: Content-Length ${r.headers['content-length']} for ${r.body.length} bytes`);
+      check((sent ? decode[sent](r.body) : r.body).equals(plain), `${what}: the body is not the file`);
+    }
+    // A known ETag is answered with 304 and no body; HEAD has the headers and no body.
+    const first = await fetchRaw(server.origin, `/${name}`, { 'Accept-Encoding': 'gzip' });
+    const again = await fetchRaw(server.origin, `/${name}`, { 'Accept-Encoding': 'gzip', 'If-None-Match': first.headers.etag });
+    check(again.status === 304 && again.body.length === 0, `${name}: a known ETag gives ${again.status} with ${again.body.length} bytes`);
+    const other = await fetchRaw(server.origin, `/${name}`, { 'Accept-Encoding': 'br', 'If-None-Match': first.headers.etag });
+    check(other.status === 200, `${name}: the gzip copy's ETag is not the brotli copy's (status ${other.status})`);
+    const head = await fetchRaw(server.origin, `/${name}`, { 'Accept-Encoding': 'br' }, 'HEAD');
+    check(head.status === 200 && head.body.length === 0 && head.headers['content-encoding'] === 'br' && head.headers['cache-control'] === cache,
+      `${name}: HEAD gives ${head.status}, ${head.body.length} bytes, ${head.headers['content-encoding']}, ${head.headers['cache-control']}`);
+  }
+  const folder = await fetchRaw(server.origin, '/', { 'Accept-Encoding': 'gzip' });
+  check(folder.status === 200 && zlib.gunzipSync(folder.body).equals(fs.readFileSync(path.join(webDir, 'index.html'))) &&
+    folder.headers['cache-control'] === 'no-cache', `the folder is not index.html (status ${folder.status})`);
+  // Files that exist beside and above the folder, and one that does not.
+  for (const outside of ['/../../CMakeLists.txt', '/%2e%2e/%2e%2e/README.md', '/..%2F..%2FCMakeLists.txt', '/nothing.wasm']) {
+    const r = await fetchRaw(server.origin, outside);
+    check(r.status === 404 && r.headers['cache-control'] === 'no-store', `${outside}: status ${r.status}, ${r.headers['cache-control']}`);
+  }
+  return `${files.length} files x ${encodings.length} Accept-Encodings, ETags, HEAD, the folder, 4 paths refused`;
 };
 
 // ---- the run ------------------------------------------------------------------------------------

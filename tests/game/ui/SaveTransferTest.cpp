@@ -2,8 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "engine/Clipboard.h"
 #include "game/core/GameDataJson.h"
 #include "game/core/SaveBackups.h"
 #include "game/core/SaveFormat.h"
@@ -165,6 +171,75 @@ TEST(SaveTransferTest, AnImportThatCannotKeepTheOldGameChangesNothing) {
   EXPECT_EQ(f.Data().TapLevel, 2);
   EXPECT_EQ(ReadBytes(f.SaveFile()), before);
   EXPECT_NE(s["log"].back().get<std::string>().find("Import failed, the game is unchanged"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+/// A clipboard that answers later, as the browser's does: each request waits for the test.
+class LaterClipboard : public Engine::Clipboard {
+ public:
+  bool SetText(const std::string& value) override {
+    text = value;
+    return true;
+  }
+  std::optional<std::string> Text() override { return text; }
+  void SetTextThen(const std::string& value, std::function<void(bool)> done) override {
+    asked = value;
+    writes.push_back(std::move(done));
+  }
+  void TextThen(std::function<void(std::optional<std::string>)> done) override { reads.push_back(std::move(done)); }
+
+  std::optional<std::string> text, asked;
+  std::vector<std::function<void(bool)>> writes;
+  std::vector<std::function<void(std::optional<std::string>)>> reads;
+};
+
+// Export says "copied" only once the clipboard has taken the text, and says it cannot be used
+// when it refuses; nothing is said while the answer is on its way. Import asks about the text
+// the clipboard answers with, and only then.
+TEST(SaveTransferTest, MessagesWaitForAClipboardThatAnswersLater) {
+  GameFixture f;
+  auto owned = std::make_unique<LaterClipboard>();
+  LaterClipboard& clipboard = *owned;
+  f.AppRef().GetDevice().SetClipboard(std::move(owned));
+  f.Run("set GoldGems 777\nframes 1\npress ButtonSettings\npress ButtonImport");
+  ASSERT_EQ(clipboard.reads.size(), 1u);
+  clipboard.reads[0](std::nullopt);  // refused: a message that the next export must clear
+  f.Run("frames 1");
+  ASSERT_EQ(Text(f.Snap(), "TextSaveTransfer"), "The clipboard does not hold a valid save.");
+
+  for (const bool taken : {true, false}) {
+    SCOPED_TRACE(taken ? "taken" : "refused");
+    clipboard.writes.clear();
+    const std::size_t logged = f.Snap()["log"].size();
+    f.Run("press ButtonExport\nframes 1");
+    ASSERT_EQ(clipboard.writes.size(), 1u);
+    ASSERT_TRUE(clipboard.asked.has_value());
+    EXPECT_EQ(Vendrisk::DeserializeGameData(Vendrisk::DecodeSaveText(*clipboard.asked)).GoldGems, 777);
+    EXPECT_EQ(Text(f.Snap(), "TextSaveTransfer"), "") << "nothing is said before the clipboard answers";
+    clipboard.writes[0](taken);
+    f.Run("frames 1");
+    const json s = f.Snap();
+    EXPECT_EQ(Text(s, "TextSaveTransfer"), taken ? "Save copied to the clipboard." : "The clipboard cannot be used.");
+    const bool refusalLogged = s["log"].size() > logged && s["log"].back().get<std::string>() == "Export: the clipboard refused the save text";
+    EXPECT_EQ(refusalLogged, !taken);
+  }
+
+  // Import: the question waits for the answer, and is about the text answered.
+  GameData other;
+  other.GoldGems = 5;
+  clipboard.reads.clear();
+  f.Run("press ButtonImport\nframes 1");
+  ASSERT_EQ(clipboard.reads.size(), 1u);
+  EXPECT_FALSE(Active(f.Snap(), "PanelImport"));
+  clipboard.reads[0](Vendrisk::EncodeSaveText(Vendrisk::SerializeGameData(other)));
+  f.Run("frames 1");
+  EXPECT_TRUE(Active(f.Snap(), "PanelImport"));
+  f.Run("press ButtonImportYes");
+  EXPECT_EQ(f.Data().GoldGems, 5);
+  EXPECT_EQ(f.OnDisk().GoldGems, 5);
 }
 
 }  // namespace
