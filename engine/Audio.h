@@ -63,4 +63,17 @@ class AudioSource final : public ComponentOf<AudioSource> {
   uint64_t handle = 0;
 };
 
+/// Plays the first source of a pool (AudioSource pointers, nullptr allowed) that is not playing
+/// already, so that quick repeats overlap; false when every one is busy.
+template <class Pool>
+bool PlayFirstIdle(const Pool& pool) {
+  for (AudioSource* source : pool) {
+    if (source != nullptr && !source->IsPlaying()) {
+      source->Play();
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace Engine

@@ -13,6 +13,7 @@
 #include "engine/Widgets.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
+#include "game/mine/Gains.h"
 #include "game/mine/MinerController.h"
 #include "game/ui/UIController.h"
 
@@ -273,13 +274,11 @@ class Player {
   }
   /// Gold gems a tap gives, as its label shows.
   double TapGain(double tapLevel, double touchProduction) const {
-    const double base = tapLevel * Data0().TapProductionBase;
-    return base + base * (constants->GetTouchProductionMultiplier() * touchProduction) / 100;
+    return Vendrisk::TapGain(tapLevel, Data0().TapProductionBase, touchProduction, *constants);
   }
   /// Gold gems a delivery brings, as its label shows.
   double TripGain(double goldLevel, double minerProduction) const {
-    const double gain = constants->GetMinerGoldGain() + goldLevel * constants->GetMinerGoldGainMultiplier();
-    return gain + gain * (constants->GetMinerProductionMultiplier() * minerProduction) / 100;
+    return Vendrisk::DeliveryGain(goldLevel, minerProduction, *constants);
   }
   void Income(double& tapIncome, double& minerIncome, double& perMiner) const {
     const GameData& g = Data0();

@@ -2,6 +2,7 @@
 
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
+#include "game/mine/Gains.h"
 #include "game/mine/MinersGenerator.h"
 #include "game/services/PlayServicesController.h"
 #include "game/stats/Statistics.h"
@@ -174,10 +175,7 @@ void MinerController::OnCollisionEnter2D(const Engine::Collision2D& collision) {
 
 void MinerController::AddGoldGemToHouse() {
   GameData& g = *gameController->GameData;
-  double gain = constants->GetMinerGoldGain() + g.LevelMinerGoldGain * constants->GetMinerGoldGainMultiplier();
-  if (g.LevelMinerProduction >= 1) {
-    gain = gain + (gain * (constants->GetMinerProductionMultiplier() * g.LevelMinerProduction)) / 100;
-  }
+  const double gain = DeliveryGain(g.LevelMinerGoldGain, g.LevelMinerProduction, *constants);
   g.GoldGems = g.GoldGems + gain;
   g.GoldGemsTotal = g.GoldGemsTotal + gain;
   if (statistics != nullptr) statistics->CountDelivery(gain);

@@ -8,6 +8,7 @@
 #include "engine/Physics.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
+#include "game/mine/Gains.h"
 #include "game/services/PlayServicesController.h"
 #include "game/stats/Statistics.h"
 #include "game/ui/UIController.h"
@@ -72,11 +73,7 @@ void TapVeins::HandleHit(Engine::Collider2D* hit, const char* failureLine) {
 
 void TapVeins::AddGoldGem() {
   GameData& g = *gameController->GameData;
-  const double base = g.TapLevel * g.TapProductionBase;
-  double gain = base;
-  if (g.LevelTouchProduction >= 1) {
-    gain = base + (base * (constants->GetTouchProductionMultiplier() * g.LevelTouchProduction)) / 100;
-  }
+  const double gain = TapGain(g.TapLevel, g.TapProductionBase, g.LevelTouchProduction, *constants);
   g.GoldGems = g.GoldGems + gain;
   g.GoldGemsTotal = g.GoldGemsTotal + gain;
   g.TouchNumber = g.TouchNumber + 1;
@@ -98,13 +95,7 @@ std::array<Engine::AudioSource*, 20> TapVeins::TapSounds() const {
 }
 
 void TapVeins::PlaySoundTap() {
-  if (!gameController->GameData->Sound) return;
-  for (Engine::AudioSource* source : TapSounds()) {
-    if (source != nullptr && !source->IsPlaying()) {
-      source->Play();
-      return;
-    }
-  }
+  if (gameController->GameData->Sound) Engine::PlayFirstIdle(TapSounds());
 }
 
 }  // namespace Vendrisk

@@ -59,13 +59,7 @@ std::array<Engine::AudioSource*, 10> UIController::GemSounds() const {
 }
 
 void UIController::PlaySoundGem() {
-  if (!gameController->GameData->Sound) return;
-  for (Engine::AudioSource* source : GemSounds()) {
-    if (source != nullptr && !source->IsPlaying()) {
-      source->Play();
-      return;
-    }
-  }
+  if (gameController->GameData->Sound) Engine::PlayFirstIdle(GemSounds());
 }
 
 }  // namespace Vendrisk

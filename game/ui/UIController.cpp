@@ -70,30 +70,25 @@ void UIController::CheckGoldBuyButtons() {
 
 void UIController::UpdateTextGoldGems(double goldGems) { TextGoldGems->text = FormatNumbers::GetNumberWithText(goldGems); }
 
-void UIController::ShowButtonsImprove() {
-  SetShown(ButtonImproveTouch, true);
-  SetShown(ButtonContratationMiner, true);
-  SetShown(ButtonMinerSpeed, true);
-  SetShown(ButtonMinerGoldChain, true);
-  SetShown(ButtonMiningSpeed, true);
+void UIController::SetBuyButtonsShown(bool shown) {
+  for (Engine::Component* button : {ButtonImproveTouch, ButtonContratationMiner, ButtonMinerSpeed, ButtonMinerGoldChain, ButtonMiningSpeed}) {
+    SetShown(button, shown);
+  }
 }
 
-void UIController::HiddenButtonsImprove() {
-  SetShown(ButtonImproveTouch, false);
-  SetShown(ButtonContratationMiner, false);
-  SetShown(ButtonMinerSpeed, false);
-  SetShown(ButtonMinerGoldChain, false);
-  SetShown(ButtonMiningSpeed, false);
+void UIController::ShowButtonsImprove() { SetBuyButtonsShown(true); }
+
+void UIController::HiddenButtonsImprove() { SetBuyButtonsShown(false); }
+
+void UIController::SetTopButtonsShown(bool shown) {
+  for (Engine::Component* button : {ButtonSettings, ButtonRedGems, ButtonLeaderboard, ButtonAchievements}) SetShown(button, shown);
 }
 
 void UIController::HiddenPanels() {
   SetShown(PanelSettings, false);
   SetShown(PanelAscend, false);
   SetShown(PanelRedGems, false);
-  SetShown(ButtonSettings, true);
-  SetShown(ButtonRedGems, true);
-  SetShown(ButtonLeaderboard, true);
-  SetShown(ButtonAchievements, true);
+  SetTopButtonsShown(true);
   PanelShowed = false;
   PanelAscendShowed = false;
   ShowButtonsImprove();
@@ -103,10 +98,7 @@ void UIController::HiddenPanels() {
 void UIController::ShowPanelSettings() {
   UpdateIconsSoundAndMusic();
   SetShown(PanelSettings, true);
-  SetShown(ButtonSettings, false);
-  SetShown(ButtonRedGems, false);
-  SetShown(ButtonLeaderboard, false);
-  SetShown(ButtonAchievements, false);
+  SetTopButtonsShown(false);
   PanelShowed = true;
   PanelAscendShowed = false;
   HiddenButtonsImprove();
@@ -128,12 +120,9 @@ void UIController::OpenGooglePlay() {
 void UIController::EndScorePanel() {
   gameController->StartTimerScorePanel = true;
   gameController->ShowScorePanel = false;
-  SetShown(ButtonSettings, true);
+  SetTopButtonsShown(true);
   SetShown(ButtonAscend, true);
   SetShown(ButtonVideoAscend, false);
-  SetShown(ButtonRedGems, true);
-  SetShown(ButtonLeaderboard, true);
-  SetShown(ButtonAchievements, true);
   ShowButtonsImprove();
   gameController->RestartTimerScorePanel();
   PanelScoreShowed = false;
@@ -147,12 +136,9 @@ void UIController::CheckScorePanel() {
   }
   SetShown(PanelScore, true);
   gameController->StartTimerScorePanel = false;
-  SetShown(ButtonSettings, false);
+  SetTopButtonsShown(false);
   SetShown(ButtonAscend, false);
   SetShown(ButtonVideoAscend, false);
-  SetShown(ButtonRedGems, false);
-  SetShown(ButtonLeaderboard, false);
-  SetShown(ButtonAchievements, false);
   HiddenButtonsImprove();
   PanelScoreShowed = true;
 }

@@ -15,6 +15,8 @@
 
 namespace Vendrisk {
 
+enum class LevelUpgrade;  // game/upgrades/GoldPrices.h
+
 class GameController;
 class PlayServicesController;
 class AdMobController;
@@ -272,6 +274,8 @@ class UIController : public Engine::ComponentOf<UIController> {
   int32_t VideoFrame() const { return actualVideoRedGem; }
 
   // Prices shared by the buy operations, the button checks and what the screen shows (upgrades/).
+  /// Gold-gem price of the next level of `upgrade` (its row in GoldPrices.h).
+  double Price(LevelUpgrade upgrade) const;
   /// Gold-gem price of the next touch level; 10 in a fresh game.
   double PriceTouch() const;
   /// Gold-gem price of the next walking-speed level; 10 in a fresh game.
@@ -291,10 +295,17 @@ class UIController : public Engine::ComponentOf<UIController> {
 
  private:
   void UpdateTextVersion();
+  /// The five buy buttons shown or hidden together.
+  void SetBuyButtonsShown(bool shown);
+  /// The top bar's settings, red-gem, leaderboard and achievement buttons shown or hidden together.
+  void SetTopButtonsShown(bool shown);
   /// The five gold buy-button checks, in their fixed order.
   void CheckGoldBuyButtons();
   /// The rating invitation ends: its timer counts again from 300 s, the main buttons come back.
   void EndScorePanel();
+  /// One level of `upgrade` bought if the balance allows (price paid, level and improvement
+  /// count raised, the gold text redrawn); false and nothing changed otherwise.
+  bool BuyLevel(LevelUpgrade upgrade);
   /// One red-gem level bought if the balance allows, then its texts redrawn and the game saved.
   void BuyRedGemLevel(double& level, double firstPrice, double multiplier, void (UIController::*refresh)());
   std::array<Engine::Text**, CaptionCount> CaptionFields();

@@ -1,5 +1,7 @@
 #include "game/upgrades/BulkBuy.h"
 
+#include <limits>
+
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/format/FormatNumbers.h"
@@ -38,6 +40,16 @@ RowOps OpsOf(BulkBuy::Row row) {
   }
   return {&UIController::ImproveMinerSpeedMining, &UIController::CheckButtonMiningSpeed, &UIController::ButtonMiningSpeed,
           &UIController::TextTitleMiningSpeed};
+}
+
+/// The level upgrade of a row other than hiring.
+LevelUpgrade UpgradeOf(BulkBuy::Row row) {
+  switch (row) {
+    case BulkBuy::Row::Touch: return LevelUpgrade::Touch;
+    case BulkBuy::Row::SpeedWalk: return LevelUpgrade::SpeedWalk;
+    case BulkBuy::Row::GoldGain: return LevelUpgrade::GoldGain;
+    default: return LevelUpgrade::SpeedMining;
+  }
 }
 
 }  // namespace
@@ -87,28 +99,12 @@ BulkBuy::Next BulkBuy::NextPress(Row row) const {
   const GameData& g = *gameController->GameData;
   double gold = g.GoldGems;
   double level = 0;
-  double base = 0;
-  double multiplier = 1;
-  double max = 0;
-  bool hasMax = false;
-  switch (row) {
-    case Row::Touch:
-      level = g.TapLevel, base = g.TapPriceBase, multiplier = static_cast<double>(g.TapPriceMultiplier);
-      break;
-    case Row::Hire:
-      level = static_cast<double>(g.HiredMiners);
-      break;
-    case Row::SpeedWalk:
-      level = g.SpeedLevelMinerWalk, base = constants->GetSpeedMinerWalkPriceBase(),
-      multiplier = constants->GetSpeedMinerWalkPriceMultiplier(), max = g.SpeedMinerWalkMaxLevel, hasMax = true;
-      break;
-    case Row::GoldGain:
-      level = g.LevelMinerGoldGain, base = g.MinerGoldGainPriceBase, multiplier = g.MinerGoldGainPriceMultiplier;
-      break;
-    case Row::SpeedMining:
-      level = g.SpeedLevelMinerMining, base = constants->GetSpeedMinerMiningPriceBase(),
-      multiplier = constants->GetSpeedMinerMiningPriceMultiplier(), max = g.SpeedMinerMiningMaxLevel, hasMax = true;
-      break;
+  LevelRow levelRow{};
+  if (row == Row::Hire) {
+    level = static_cast<double>(g.HiredMiners);
+  } else {
+    levelRow = RowOf(UpgradeOf(row), g, *constants);
+    level = g.*levelRow.level;
   }
   // The same checks and the same arithmetic as the purchases, on a copy of the balance.
   Next next;
@@ -118,8 +114,8 @@ BulkBuy::Next BulkBuy::NextPress(Row row) const {
       if (!(HiringCap(g) > level)) break;
       price = HirePrice(g, level);
     } else {
-      if (hasMax && !(level < max)) break;
-      price = LevelPrice(level, base, multiplier);
+      if (levelRow.max != std::numeric_limits<double>::infinity() && !(level < levelRow.max)) break;
+      price = LevelPrice(level, levelRow.base, levelRow.multiplier);
     }
     if (gold < price) break;
     gold = gold - price;

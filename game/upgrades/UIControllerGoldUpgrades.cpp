@@ -20,25 +20,15 @@ void ShowGroup(std::initializer_list<Engine::Component*> widgets, bool show) {
 
 }  // namespace
 
-double UIController::PriceTouch() const {
+double UIController::Price(LevelUpgrade upgrade) const {
   const GameData& g = *gameController->GameData;
-  return LevelPrice(g.TapLevel, g.TapPriceBase, static_cast<double>(g.TapPriceMultiplier));
+  return RowOf(upgrade, g, *constants).Price(g);
 }
 
-double UIController::PriceSpeedWalk() const {
-  return LevelPrice(gameController->GameData->SpeedLevelMinerWalk, constants->GetSpeedMinerWalkPriceBase(),
-                    constants->GetSpeedMinerWalkPriceMultiplier());
-}
-
-double UIController::PriceGoldGain() const {
-  const GameData& g = *gameController->GameData;
-  return LevelPrice(g.LevelMinerGoldGain, g.MinerGoldGainPriceBase, g.MinerGoldGainPriceMultiplier);
-}
-
-double UIController::PriceSpeedMining() const {
-  return LevelPrice(gameController->GameData->SpeedLevelMinerMining, constants->GetSpeedMinerMiningPriceBase(),
-                    constants->GetSpeedMinerMiningPriceMultiplier());
-}
+double UIController::PriceTouch() const { return Price(LevelUpgrade::Touch); }
+double UIController::PriceSpeedWalk() const { return Price(LevelUpgrade::SpeedWalk); }
+double UIController::PriceGoldGain() const { return Price(LevelUpgrade::GoldGain); }
+double UIController::PriceSpeedMining() const { return Price(LevelUpgrade::SpeedMining); }
 
 double UIController::PriceHire() const {
   const GameData& g = *gameController->GameData;
@@ -47,52 +37,33 @@ double UIController::PriceHire() const {
 
 double UIController::HiringCap() const { return Vendrisk::HiringCap(*gameController->GameData); }
 
-void UIController::ImproveTouch() {
+bool UIController::BuyLevel(LevelUpgrade upgrade) {
   GameData& g = *gameController->GameData;
-  const double price = PriceTouch();
-  if (g.GoldGems < price) return;
+  const LevelRow row = RowOf(upgrade, g, *constants);
+  const double price = row.Price(g);
+  if (g.GoldGems < price) return false;
   g.GoldGems = g.GoldGems - price;
-  g.TapLevel = g.TapLevel + 1;
+  g.*row.level = g.*row.level + 1;
   g.ImprovementsTotal = g.ImprovementsTotal + 1;
   gameController->PlayServicesController->CheckAchivementImprovement(g.ImprovementsTotal);
   UpdateTextGoldGems(g.GoldGems);
-  UpdateTextLevelPriceTouch();
+  return true;
+}
+
+void UIController::ImproveTouch() {
+  if (BuyLevel(LevelUpgrade::Touch)) UpdateTextLevelPriceTouch();
 }
 
 void UIController::ImproveSpeedWalkMiner() {
-  GameData& g = *gameController->GameData;
-  const double price = PriceSpeedWalk();
-  if (g.GoldGems < price) return;
-  g.GoldGems = g.GoldGems - price;
-  g.SpeedLevelMinerWalk = g.SpeedLevelMinerWalk + 1;
-  g.ImprovementsTotal = g.ImprovementsTotal + 1;
-  gameController->PlayServicesController->CheckAchivementImprovement(g.ImprovementsTotal);
-  UpdateTextGoldGems(g.GoldGems);
-  UpdateTextLevelSpeed();
+  if (BuyLevel(LevelUpgrade::SpeedWalk)) UpdateTextLevelSpeed();
 }
 
 void UIController::ImproveMinerGoldGain() {
-  GameData& g = *gameController->GameData;
-  const double price = PriceGoldGain();
-  if (g.GoldGems < price) return;
-  g.GoldGems = g.GoldGems - price;
-  g.LevelMinerGoldGain = g.LevelMinerGoldGain + 1;
-  g.ImprovementsTotal = g.ImprovementsTotal + 1;
-  gameController->PlayServicesController->CheckAchivementImprovement(g.ImprovementsTotal);
-  UpdateTextGoldGems(g.GoldGems);
-  UpdateTextLevelGoldGain();
+  if (BuyLevel(LevelUpgrade::GoldGain)) UpdateTextLevelGoldGain();
 }
 
 void UIController::ImproveMinerSpeedMining() {
-  GameData& g = *gameController->GameData;
-  const double price = PriceSpeedMining();
-  if (g.GoldGems < price) return;
-  g.GoldGems = g.GoldGems - price;
-  g.SpeedLevelMinerMining = g.SpeedLevelMinerMining + 1;
-  g.ImprovementsTotal = g.ImprovementsTotal + 1;
-  gameController->PlayServicesController->CheckAchivementImprovement(g.ImprovementsTotal);
-  UpdateTextGoldGems(g.GoldGems);
-  UpdateTextLevelSpeedMining();
+  if (BuyLevel(LevelUpgrade::SpeedMining)) UpdateTextLevelSpeedMining();
 }
 
 void UIController::HireMiner() {
@@ -126,17 +97,13 @@ void UIController::UpdateTextLevelGoldGain() {
 
 void UIController::UpdateTextLevelSpeed() {
   const GameData& g = *gameController->GameData;
-  const double level = g.SpeedLevelMinerWalk;
-  const double max = g.SpeedMinerWalkMaxLevel;
-  const double base = constants->GetSpeedMinerWalkPriceBase();
-  const double multiplier = constants->GetSpeedMinerWalkPriceMultiplier();
+  const LevelRow row = RowOf(LevelUpgrade::SpeedWalk, g, *constants);
+  const double level = g.*row.level;
+  const double max = row.max;
   TextLevelSpeed->text = PlainNumber(level) + (level >= max ? " Max." : "");
-  if (level >= 2 && level < max) {
+  if ((level >= 2 && level < max) || level == 1) {
     ShowGroup({TextPriceLevelSpeed, TextTitlePriceLevelSpeed, ImageGoldGemWalkMiner}, true);
-    TextPriceLevelSpeed->text = FormatNumbers::GetNumberWithText((level - 1) * (base * multiplier));
-  } else if (level == 1) {
-    ShowGroup({TextPriceLevelSpeed, TextTitlePriceLevelSpeed, ImageGoldGemWalkMiner}, true);
-    TextPriceLevelSpeed->text = FormatNumbers::GetNumberWithText(base);
+    TextPriceLevelSpeed->text = FormatNumbers::GetNumberWithText(row.Price(g));
   } else if (level >= max) {
     ShowGroup({TextPriceLevelSpeed, TextTitlePriceLevelSpeed, ImageGoldGemWalkMiner}, false);
   }
@@ -145,17 +112,13 @@ void UIController::UpdateTextLevelSpeed() {
 
 void UIController::UpdateTextLevelSpeedMining() {
   const GameData& g = *gameController->GameData;
-  const double level = g.SpeedLevelMinerMining;
-  const double max = g.SpeedMinerMiningMaxLevel;
-  const double base = constants->GetSpeedMinerMiningPriceBase();
-  const double multiplier = constants->GetSpeedMinerMiningPriceMultiplier();
+  const LevelRow row = RowOf(LevelUpgrade::SpeedMining, g, *constants);
+  const double level = g.*row.level;
+  const double max = row.max;
   TextLevelMiningSpeed->text = PlainNumber(level) + (level >= max ? " .Max" : "");
-  if (level >= 2 && level < max) {
+  if ((level >= 2 && level < max) || level == 1) {
     ShowGroup({TextPriceLevelMiningSpeed, TextTitlePriceLevelMiningSpeed, ImageGoldGemMiningMiner}, true);
-    TextPriceLevelMiningSpeed->text = FormatNumbers::GetNumberWithText((level - 1) * (base * multiplier));
-  } else if (level == 1) {
-    ShowGroup({TextPriceLevelMiningSpeed, TextTitlePriceLevelMiningSpeed, ImageGoldGemMiningMiner}, true);
-    TextPriceLevelMiningSpeed->text = FormatNumbers::GetNumberWithText(base);
+    TextPriceLevelMiningSpeed->text = FormatNumbers::GetNumberWithText(row.Price(g));
   } else if (level >= max) {
     ShowGroup({TextPriceLevelMiningSpeed, TextTitlePriceLevelMiningSpeed, ImageGoldGemMiningMiner}, false);
   }

@@ -1,0 +1,22 @@
+#pragma once
+#include "game/core/Constants.h"
+
+namespace Vendrisk {
+
+/// Gold gems one tap of the veins gives at touch level `tapLevel` (tapProductionBase each) with
+/// `touchProductionLevel` red-gem levels, each adding the constants' per cent of it.
+inline double TapGain(double tapLevel, double tapProductionBase, double touchProductionLevel, const Constants& c) {
+  const double base = tapLevel * tapProductionBase;
+  if (!(touchProductionLevel >= 1)) return base;
+  return base + (base * (c.GetTouchProductionMultiplier() * touchProductionLevel)) / 100;
+}
+
+/// Gold gems one miner's delivery brings at gold-gain level `goldGainLevel` with
+/// `minerProductionLevel` red-gem levels, each adding the constants' per cent of it.
+inline double DeliveryGain(double goldGainLevel, double minerProductionLevel, const Constants& c) {
+  const double gain = c.GetMinerGoldGain() + goldGainLevel * c.GetMinerGoldGainMultiplier();
+  if (!(minerProductionLevel >= 1)) return gain;
+  return gain + (gain * (c.GetMinerProductionMultiplier() * minerProductionLevel)) / 100;
+}
+
+}  // namespace Vendrisk
