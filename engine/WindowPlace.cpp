@@ -88,6 +88,12 @@ std::optional<WindowPlace> ParseWindowPlace(std::string_view text, std::string& 
     why = "a size below 1 or a fullscreen other than 0 or 1";
     return std::nullopt;
   }
+  // Far past any desktop, and small enough that sums of places and sizes never overflow.
+  auto beyond = [](int v) { return v < -MaxPlaceValue || v > MaxPlaceValue; };
+  if (beyond(p.x) || beyond(p.y) || beyond(p.width) || beyond(p.height)) {
+    why = "a place or size beyond " + std::to_string(MaxPlaceValue) + " pixels";
+    return std::nullopt;
+  }
   p.fullscreen = fullscreen == 1;
   return p;
 }

@@ -38,9 +38,13 @@ WindowPlace FitWindow(DesktopArea usable, int logicalWidth, int logicalHeight, i
 /// the area so the title bar can be reached.
 WindowPlace KeepOnScreen(WindowPlace place, const std::vector<DesktopArea>& screens, int minWidth, int minHeight);
 
+/// The largest place or size a settings file may hold, pixels either way.
+inline constexpr int MaxPlaceValue = 1000000;
+
 /// The window's settings file: "key value" lines (x, y, width, height, fullscreen 0 or 1).
 std::string WindowPlaceText(const WindowPlace& place);
-/// The place in a settings file; nothing (and why) when a line is bad or a value is missing.
+/// The place in a settings file; nothing (and why) when a line is bad, a value is missing or
+/// beyond MaxPlaceValue.
 std::optional<WindowPlace> ParseWindowPlace(std::string_view text, std::string& why);
 
 }  // namespace Engine

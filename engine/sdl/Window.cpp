@@ -1,10 +1,10 @@
 #include "engine/sdl/Window.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
+
+#include "engine/Files.h"
 
 namespace Engine {
 
@@ -54,17 +54,22 @@ bool DrawsWithoutGpu(SDL_Renderer* renderer) {
          text.find("Software Rasterizer") != std::string_view::npos;
 }
 
+// The settings file is five short lines; anything far longer is not one.
+constexpr std::size_t MaxPlaceBytes = 4096;
+
 /// The remembered place, if the file holds one; a missing file is no news, a bad one a note.
+/// Read as the save is read, so that a pipe or device in its place never holds up the start.
 std::optional<WindowPlace> ReadPlace(const std::filesystem::path& file, std::string& note) {
   if (file.empty()) return std::nullopt;
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return std::nullopt;
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string why = "cannot be read";
+  if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) return std::nullopt;
+  std::string why;
   std::optional<WindowPlace> place;
-  if (in) place = ParseWindowPlace(text.str(), why);
+  try {
+    place = ParseWindowPlace(ReadRegularFile(file, MaxPlaceBytes), why);
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
   if (!place) note = "Window settings " + file.string() + " not used (" + why + "): the window fits the screen";
   return place;
 }
@@ -276,20 +281,10 @@ bool Window::SavePlace(std::string& why) const {
   if (settings.placeFile.empty()) return true;
   std::error_code ec;
   std::filesystem::create_directories(settings.placeFile.parent_path(), ec);
-  std::filesystem::path part = settings.placeFile;
-  part += ".part";
-  {
-    std::ofstream out(part, std::ios::trunc);
-    out << WindowPlaceText(Place());
-    out.close();
-    if (!out) {
-      why = "cannot write " + part.string();
-      return false;
-    }
-  }
-  std::filesystem::rename(part, settings.placeFile, ec);
-  if (ec) {
-    why = "cannot replace " + settings.placeFile.string() + ": " + ec.message();
+  try {
+    WriteFileDurably(settings.placeFile, WindowPlaceText(Place()));
+  } catch (const std::exception& e) {
+    why = e.what();
     return false;
   }
   return true;

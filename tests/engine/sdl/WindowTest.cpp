@@ -1,14 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/WindowPlace.h"
 #include "engine/sdl/Window.h"
 
 namespace Engine {
 namespace {
+
+std::string ReadText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 /// A window on SDL's dummy video driver: no display, software renderer only.
 struct WindowTest : ::testing::Test {
@@ -183,6 +195,81 @@ TEST_F(WindowTest, QuitEndsThePump) {
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   EXPECT_FALSE(window->Pump(input, clicks));
+}
+
+// What may lie at window.conf and at the names its writes go through: a file that is no
+// settings file is not used (a note, the window fits the screen) and never holds up the start;
+// the place is written to a new file of its own, never through a symlink put in the way.
+TEST(WindowSettingsFileTest, EachThingAtThePathIsReadWithoutWaitingAndNeverWrittenThrough) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("dv-window-" + std::to_string(::getpid()));
+  const fs::path conf = folder / "window.conf";
+  const fs::path victim = folder / "victim";
+  enum class Kind { Nothing, Good, Fifo, Folder, Device, Huge, Lowest, LinkedPart, LinkedTemp, LinkedConf };
+  struct Case {
+    const char* name;
+    Kind kind;
+    const char* note;  // "" when none is due
+  };
+  const Case cases[] = {
+      {"nothing there", Kind::Nothing, ""},
+      {"a settings file", Kind::Good, ""},
+      {"a named pipe", Kind::Fifo, "(a named pipe, not a file)"},
+      {"a folder", Kind::Folder, "(a directory, not a file)"},
+      {"a symlink to a device without end", Kind::Device, "(a device, not a file)"},
+      {"values at the integer limit", Kind::Huge, "(a place or size beyond 1000000 pixels)"},
+      {"the lowest integer", Kind::Lowest, "(a place or size beyond 1000000 pixels)"},
+      {"a symlink at the old part name", Kind::LinkedPart, ""},
+      {"a symlink at the first temporary name", Kind::LinkedTemp, ""},
+      {"window.conf a symlink", Kind::LinkedConf, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(victim) << "keep";
+    switch (c.kind) {
+      case Kind::Nothing: break;
+      case Kind::Good: std::ofstream(conf) << "x 10\ny 20\nwidth 400\nheight 700\nfullscreen 0\n"; break;
+      case Kind::Fifo: ASSERT_EQ(::mkfifo(conf.c_str(), 0644), 0); break;
+      case Kind::Folder: fs::create_directories(conf); break;
+      case Kind::Device: fs::create_symlink("/dev/zero", conf); break;
+      case Kind::Huge: std::ofstream(conf) << "x 2147483647\ny 2147483647\nwidth 2147483647\nheight 2147483647\nfullscreen 0\n"; break;
+      case Kind::Lowest: std::ofstream(conf) << "x -2147483648\ny -2147483648\nwidth 400\nheight 700\nfullscreen 0\n"; break;
+      case Kind::LinkedPart: fs::create_symlink(victim, folder / "window.conf.part"); break;
+      case Kind::LinkedTemp: fs::create_symlink(victim, folder / ("window.conf.tmp-" + std::to_string(::getpid()) + "-0")); break;
+      case Kind::LinkedConf: fs::create_symlink(victim, conf); break;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    WindowSettings settings;
+    settings.placeFile = conf;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(settings, error);
+    ASSERT_TRUE(window) << error;
+    const std::string said = c.kind == Kind::LinkedConf ? "(line 1 is not 'x|y|width|height|fullscreen NUMBER')" : c.note;
+    if (said.empty()) {
+      EXPECT_EQ(window->Note(), "");
+    } else {
+      EXPECT_EQ(window->Note(), "Window settings " + conf.string() + " not used " + said + ": the window fits the screen");
+    }
+    if (c.kind == Kind::Good) {
+      EXPECT_EQ(window->Place().width, 400);
+    }
+    std::string why;
+    if (c.kind == Kind::Folder) {
+      EXPECT_FALSE(window->SavePlace(why)) << "a folder is not replaced";
+      EXPECT_TRUE(fs::is_directory(conf));
+    } else {
+      EXPECT_TRUE(window->SavePlace(why)) << why;
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(conf))) << "a file of its own took the name";
+      std::string back;
+      EXPECT_TRUE(ParseWindowPlace(ReadText(conf), back)) << back;
+    }
+    EXPECT_EQ(ReadText(victim), "keep") << "nothing was written through a symlink";
+    window.reset();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+  }
+  fs::remove_all(folder);
 }
 
 TEST(WindowNoDisplayTest, FailsWithAReason) {
