@@ -68,6 +68,10 @@ bool WholeFileWrites();
 /// the page is hidden or closed.
 void RunFrames(std::function<bool()> step, std::function<void()> quit);
 
+/// The frames per second RunFrames keeps to from now on; 0: the display's rate. The browser
+/// keeps to its animation frames, which it slows down itself for a hidden page.
+void SetFrameRate(double hz);
+
 /// A script run ended: status 0, or 2 with the reason ("script line N: ..."). The page shows it
 /// in its title ("done", "failed: <message>"); nothing to do on the desktop.
 void ScriptEnded(int status, const std::string& message);

@@ -43,9 +43,23 @@ bool WindowLoop::Step() {
   last = start;
   if (dt > 0.25f) dt = 0.25f;  // a stalled frame does not leap the game forward
   app->Frame(dt);
-  renderer.Draw(app->Scene());
-  DrawOverlays(*app, renderer);
-  window->Present();
+  const Engine::Window::Shown now = window->Visibility();
+  if (now != shown) {
+    shown = now;
+    const std::string count = " (" + std::to_string(drawn) + " frames drawn)";
+    app->GetLog().Write(now == Engine::Window::Shown::Focused     ? "Window in front: drawing every frame" + count
+                        : now == Engine::Window::Shown::Unfocused ? "Window behind another: drawing " + std::to_string(static_cast<int>(UnfocusedRate)) + " frames a second" + count
+                                                                  : "Window minimised: nothing drawn" + count);
+    Engine::Platform::SetFrameRate(now == Engine::Window::Shown::Focused     ? 0
+                                   : now == Engine::Window::Shown::Unfocused ? UnfocusedRate
+                                                                             : HiddenRate);
+  }
+  if (now != Engine::Window::Shown::Hidden) {
+    renderer.Draw(app->Scene());
+    DrawOverlays(*app, renderer);
+    ++drawn;
+  }
+  if (now != Engine::Window::Shown::Hidden) window->Present();
   return true;
 }
 

@@ -26,6 +26,14 @@ class WindowLoop {
   void Quit();
 
   GameApp& Game() { return *app; }
+  /// Frames drawn so far (none while the window is minimised).
+  uint64_t DrawnFrames() const { return drawn; }
+  const Engine::Renderer& GetRenderer() const { return renderer; }
+
+  /// Frames a second while the window is on screen but another has the focus, and while it is
+  /// minimised (then nothing is drawn): the game goes on at its fixed step either way.
+  static constexpr double UnfocusedRate = 10;
+  static constexpr double HiddenRate = 10;
 
  private:
   std::unique_ptr<Engine::Window> window;
@@ -35,6 +43,8 @@ class WindowLoop {
   std::chrono::steady_clock::time_point last;
   std::vector<Engine::Vec2> clicks;
   std::vector<Engine::KeyPress> keys;
+  uint64_t drawn = 0;
+  Engine::Window::Shown shown = Engine::Window::Shown::Focused;
 };
 
 }  // namespace App

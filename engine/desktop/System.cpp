@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <spawn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -57,11 +58,24 @@ void DataWritten() {}
 
 bool WholeFileWrites() { return false; }
 
+namespace {
+double askedRate = 0;  // frames per second asked for; 0: the display's
+}
+
+void SetFrameRate(double hz) { askedRate = hz > 0 ? hz : 0; }
+
 void RunFrames(std::function<bool()> step, std::function<void()> quit) {
   // At most one frame per refresh of the display: a software renderer does not wait for it.
   SDL_DisplayMode mode{};
-  FramePacer pacer(SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 60);
+  const double display = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  FramePacer pacer(display);
+  double rate = display;
   while (step()) {
+    const double wanted = askedRate > 0 ? std::min(askedRate, display) : display;
+    if (wanted != rate) {
+      rate = wanted;
+      pacer = FramePacer(rate);
+    }
     const FramePacer::Clock::duration wait = pacer.Wait(FramePacer::Clock::now());
     if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
   }

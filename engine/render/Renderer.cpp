@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <numbers>
 
 #include "engine/Camera.h"
@@ -17,6 +19,8 @@ constexpr Color DisabledTint{0.784f, 0.784f, 0.784f, 0.5f};
 /// Text lines and layouts not drawn for this many frames are dropped.
 constexpr uint64_t TextKeepFrames = 120;
 constexpr uint64_t EvictEveryFrames = 60;
+/// A drawing unchanged for this many frames goes into the kept picture of the still screen.
+constexpr uint64_t StillAfterFrames = 30;
 constexpr std::string_view ZeroWidthSpace = "\xE2\x80\x8B";
 
 Uint8 Channel(float v) {
@@ -39,12 +43,6 @@ ScreenRect WidgetBox(const GameObject& object) {
   const Vec3 p = object.Position();
   const Vec2 s = object.Size();
   return {p.x - s.x / 2, p.y - s.y / 2, s.x, s.y};
-}
-
-void Tint(SDL_Texture* texture, Color c) {
-  const SDL_Color s = ToSdl(c);
-  SDL_SetTextureColorMod(texture, s.r, s.g, s.b);
-  SDL_SetTextureAlphaMod(texture, s.a);
 }
 
 /// The text with every zero-width space removed: it only marks where a line may break.
@@ -203,11 +201,346 @@ TextStyle StyleOf(const Text& text) {
   return style;
 }
 
-Renderer::Renderer(SDL_Renderer* renderTarget, FontLibrary& fontLibrary) : target(renderTarget), fonts(fontLibrary) {}
+Renderer::Renderer(SDL_Renderer* renderTarget, FontLibrary& fontLibrary) : target(renderTarget), fonts(fontLibrary) {
+  SDL_RendererInfo info;
+  software = SDL_GetRendererInfo(target, &info) == 0 && std::string_view(info.name) == "software";
+  keepStill = software;
+  // The kept picture has the screen's own format, so copying it is a copy of memory.
+  // (Only the software renderer draws into the window's surface; asking for it otherwise
+  // would take the window from its renderer.)
+  SDL_Window* window = software ? SDL_RenderGetWindow(target) : nullptr;
+  if (window != nullptr) {
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window)) screenFormat = surface->format->format;
+  }
+}
 
 Renderer::~Renderer() {
   for (auto& [image, entry] : spriteTextures) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : lineTextures) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : stretched) SDL_DestroyTexture(entry.texture);
+  if (still != nullptr) SDL_DestroyTexture(still);
+}
+
+bool Renderer::Command::operator==(const Command& o) const {
+  if (kind != o.kind || item != o.item || texture != o.texture || textHash != o.textHash || hasSource != o.hasSource ||
+      dest.x != o.dest.x || dest.y != o.dest.y || dest.w != o.dest.w || dest.h != o.dest.h || color.r != o.color.r ||
+      color.g != o.color.g || color.b != o.color.b || color.a != o.color.a || blend != o.blend || angle != o.angle || flip != o.flip) {
+    return false;
+  }
+  if (hasSource && (source.x != o.source.x || source.y != o.source.y || source.w != o.source.w || source.h != o.source.h)) return false;
+  if (kind == Kind::Geometry) {
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+      const SDL_Vertex& a = vertices[i];
+      const SDL_Vertex& b = o.vertices[i];
+      if (a.position.x != b.position.x || a.position.y != b.position.y || a.tex_coord.x != b.tex_coord.x ||
+          a.tex_coord.y != b.tex_coord.y || a.color.r != b.color.r || a.color.g != b.color.g || a.color.b != b.color.b ||
+          a.color.a != b.color.a) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void Renderer::PixelBox::Add(const PixelBox& o) {
+  x0 = std::min(x0, o.x0);
+  y0 = std::min(y0, o.y0);
+  x1 = std::max(x1, o.x1);
+  y1 = std::max(y1, o.y1);
+}
+
+void Renderer::Emit(Command command) {
+  command.item = currentItem;
+  if (recording) {
+    recorded.push_back(command);
+  } else {
+    Run(command);
+  }
+}
+
+Renderer::PixelBox Renderer::BoxOf(const Command& c) const {
+  const auto lowest = [](float v) { return static_cast<int>(std::floor(v)); };
+  const auto highest = [](float v) { return static_cast<int>(std::ceil(v)); };
+  switch (c.kind) {
+    case Command::Kind::Copy: {
+      // As SDL places a copy: each of x, y, w and h scaled and cut to whole pixels.
+      const int x = static_cast<int>(c.dest.x * scaleX);
+      const int y = static_cast<int>(c.dest.y * scaleY);
+      return {x, y, x + static_cast<int>(c.dest.w * scaleX), y + static_cast<int>(c.dest.h * scaleY)};
+    }
+    case Command::Kind::Fill:
+      return {lowest(c.dest.x * scaleX) - 1, lowest(c.dest.y * scaleY) - 1, highest((c.dest.x + c.dest.w) * scaleX) + 1,
+              highest((c.dest.y + c.dest.h) * scaleY) + 1};
+    case Command::Kind::CopyEx: {
+      // Turned about its centre: the box of the turned corners, a pixel wider all round.
+      const float cx = c.dest.x + c.dest.w / 2;
+      const float cy = c.dest.y + c.dest.h / 2;
+      const float r = std::sqrt(c.dest.w * c.dest.w + c.dest.h * c.dest.h) / 2;
+      return {lowest((cx - r) * scaleX) - 2, lowest((cy - r) * scaleY) - 2, highest((cx + r) * scaleX) + 2, highest((cy + r) * scaleY) + 2};
+    }
+    case Command::Kind::Geometry: {
+      float x0 = c.vertices[0].position.x, x1 = x0, y0 = c.vertices[0].position.y, y1 = y0;
+      for (const SDL_Vertex& v : c.vertices) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+      }
+      return {lowest(x0 * scaleX) - 1, lowest(y0 * scaleY) - 1, highest(x1 * scaleX) + 1, highest(y1 * scaleY) + 1};
+    }
+  }
+  return {};
+}
+
+void Renderer::InkBoxes(const Command& c, std::vector<PixelBox>& out) const {
+  const PixelBox whole = BoxOf(c);
+  const bool plain = c.kind == Command::Kind::Copy || (c.kind == Command::Kind::CopyEx && c.angle == 0);
+  if (!plain || c.ink == nullptr || c.ink->empty() || c.hasSource) {
+    out.push_back(whole);
+    return;
+  }
+  const float rows = static_cast<float>(c.ink->size());
+  int width = 0;
+  for (const InkSpan& span : *c.ink) width = std::max(width, span.x1);
+  if (width <= 0) return;  // nothing drawn at all
+  int columns = 0;
+  int h = 0;
+  if (c.texture == nullptr || SDL_QueryTexture(c.texture, nullptr, nullptr, &columns, &h) != 0 || columns <= 0) {
+    out.push_back(whole);
+    return;
+  }
+  const bool mirrored = (c.flip & SDL_FLIP_HORIZONTAL) != 0;
+  const float texel = c.dest.w / static_cast<float>(columns);
+  const float row = c.dest.h / rows;
+  // A pixel of margin all round: SDL rounds each copy's corners on its own.
+  for (std::size_t y = 0; y < c.ink->size();) {
+    const InkSpan span = (*c.ink)[y];
+    std::size_t end = y + 1;
+    while (end < c.ink->size() && (*c.ink)[end].x0 == span.x0 && (*c.ink)[end].x1 == span.x1) ++end;
+    if (span.x1 > span.x0) {
+      const float left = mirrored ? static_cast<float>(columns - span.x1) : static_cast<float>(span.x0);
+      const float right = mirrored ? static_cast<float>(columns - span.x0) : static_cast<float>(span.x1);
+      PixelBox b{static_cast<int>(std::floor((c.dest.x + left * texel) * scaleX)) - 1,
+                 static_cast<int>(std::floor((c.dest.y + static_cast<float>(y) * row) * scaleY)) - 1,
+                 static_cast<int>(std::ceil((c.dest.x + right * texel) * scaleX)) + 1,
+                 static_cast<int>(std::ceil((c.dest.y + static_cast<float>(end) * row) * scaleY)) + 1};
+      b.x0 = std::max(b.x0, whole.x0);
+      b.y0 = std::max(b.y0, whole.y0);
+      b.x1 = std::min(b.x1, whole.x1);
+      b.y1 = std::min(b.y1, whole.y1);
+      if (b.x0 < b.x1 && b.y0 < b.y1) out.push_back(b);
+    }
+    y = end;
+  }
+}
+
+SDL_Texture* Renderer::StretchedFor(const Command& c, SDL_Rect& shown) {
+  if (!software || c.kind != Command::Kind::Copy || c.texture == nullptr) return nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(c.texture, &format, nullptr, &textureWidth, &textureHeight) != 0) return nullptr;
+  const SDL_Rect source = c.hasSource ? c.source : SDL_Rect{0, 0, textureWidth, textureHeight};
+  const PixelBox box = BoxOf(c);
+  shown = {box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+  if (shown.w <= 0 || shown.h <= 0 || (shown.w == source.w && shown.h == source.h)) return nullptr;
+  const bool inside = box.x0 + offsetX >= 0 && box.y0 + offsetY >= 0 && box.x1 + offsetX <= outputWidth && box.y1 + offsetY <= outputHeight;
+  if (inside) return nullptr;
+  const StretchKey key{c.texture, source.x, source.y, source.w, source.h, shown.w, shown.h};
+  auto it = stretched.find(key);
+  if (it == stretched.end()) {
+    SDL_Texture* texture = SDL_CreateTexture(target, format, SDL_TEXTUREACCESS_TARGET, shown.w, shown.h);
+    if (texture == nullptr) return nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(c.texture, &blend);
+    SDL_SetTextureBlendMode(texture, blend);
+    // Stretched as the software renderer does it for such a copy: the whole picture, unblended
+    // and unmodulated, into a surface of the shown size.
+    SDL_Texture* previous = SDL_GetRenderTarget(target);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(c.texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(c.texture, &a);
+    SDL_SetRenderTarget(target, texture);
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(c.texture, 255);
+    SDL_RenderCopy(target, c.texture, c.hasSource ? &c.source : nullptr, nullptr);
+    SDL_SetRenderTarget(target, previous);
+    SDL_SetTextureBlendMode(c.texture, blend);
+    SDL_SetTextureColorMod(c.texture, r, g, b);
+    SDL_SetTextureAlphaMod(c.texture, a);
+    it = stretched.emplace(key, Stretched{texture, frame}).first;
+  }
+  it->second.lastUsed = frame;
+  return it->second.texture;
+}
+
+void Renderer::Run(const Command& c) {
+  switch (c.kind) {
+    case Command::Kind::Fill:
+      SDL_SetRenderDrawBlendMode(target, c.blend);
+      SDL_SetRenderDrawColor(target, c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRectF(target, &c.dest);
+      return;
+    case Command::Kind::Copy: {
+      SDL_Rect shown{};
+      SDL_Texture* texture = nullptr;
+      if (recording) {
+        const auto it = stretchOf.find(&c);
+        if (it != stretchOf.end()) {
+          texture = it->second;
+          shown = {0, 0, 0, 0};
+          const PixelBox box = BoxOf(c);
+          shown = {box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+        }
+      } else {
+        texture = StretchedFor(c, shown);
+      }
+      if (texture != nullptr) {
+        SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(texture, c.color.a);
+        // The same first pixel, and a size that scales back to exactly the stretched one.
+        const SDL_FRect dest{c.dest.x, c.dest.y, (static_cast<float>(shown.w) + 0.5f) / scaleX,
+                             (static_cast<float>(shown.h) + 0.5f) / scaleY};
+        SDL_RenderCopyF(target, texture, nullptr, &dest);
+        return;
+      }
+      SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+      SDL_SetTextureAlphaMod(c.texture, c.color.a);
+      SDL_RenderCopyF(target, c.texture, c.hasSource ? &c.source : nullptr, &c.dest);
+      return;
+    }
+    case Command::Kind::CopyEx:
+      SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+      SDL_SetTextureAlphaMod(c.texture, c.color.a);
+      SDL_RenderCopyExF(target, c.texture, c.hasSource ? &c.source : nullptr, &c.dest, c.angle, nullptr, c.flip);
+      return;
+    case Command::Kind::Geometry: {
+      constexpr std::array<int, 6> indices{0, 1, 2, 0, 2, 3};
+      SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(c.texture, 255);
+      SDL_RenderGeometry(target, c.texture, c.vertices.data(), static_cast<int>(c.vertices.size()), indices.data(),
+                         static_cast<int>(indices.size()));
+      return;
+    }
+  }
+}
+
+void Renderer::PrepareStretched() {
+  stretchOf.clear();
+  for (const Command& c : recorded) {
+    SDL_Rect shown{};
+    if (SDL_Texture* t = StretchedFor(c, shown)) stretchOf[&c] = t;
+  }
+}
+
+bool Renderer::MakeStillTexture(int width, int height) {
+  if (still != nullptr && stillWidth == width && stillHeight == height) return true;
+  if (still != nullptr) SDL_DestroyTexture(still);
+  stillContents.clear();
+  still = SDL_CreateTexture(target, screenFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (still == nullptr) {
+    Warn(std::string("cannot keep a picture of the still screen: ") + SDL_GetError());
+    keepStill = false;
+    return false;
+  }
+  SDL_SetTextureBlendMode(still, SDL_BLENDMODE_NONE);
+  stillWidth = width;
+  stillHeight = height;
+  return true;
+}
+
+void Renderer::RunRecorded() {
+  struct Item {
+    uint64_t key;
+    std::size_t begin;
+    std::size_t end;
+    PixelBox box;
+    uint64_t version;
+    bool live;
+    std::size_t inkBegin;
+    std::size_t inkEnd;
+  };
+  std::vector<Item> list;
+  std::vector<PixelBox> ink;
+  for (std::size_t i = 0; i < recorded.size();) {
+    std::size_t j = i;
+    PixelBox box = BoxOf(recorded[i]);
+    const std::size_t inkBegin = ink.size();
+    while (j < recorded.size() && recorded[j].item == recorded[i].item) {
+      box.Add(BoxOf(recorded[j]));
+      InkBoxes(recorded[j++], ink);
+    }
+    ItemState& state = items[recorded[i].item];
+    const bool same = state.seenFrame != 0 && state.commands.size() == j - i &&
+                      std::equal(state.commands.begin(), state.commands.end(), recorded.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!same) {
+      state.commands.assign(recorded.begin() + static_cast<std::ptrdiff_t>(i), recorded.begin() + static_cast<std::ptrdiff_t>(j));
+      state.changedFrame = frame;
+    }
+    state.seenFrame = frame;
+    list.push_back({recorded[i].item, i, j, box, state.changedFrame, false, inkBegin, ink.size()});
+    i = j;
+  }
+  // Drawn live: what changed lately, and whatever is drawn after a live drawing and overlaps
+  // it (so every pixel of the kept picture holds only drawings made before the live ones there).
+  std::vector<const Item*> liveItems;
+  std::vector<std::pair<uint64_t, uint64_t>> stillWanted;
+  const auto inkOverlaps = [&ink](const Item& a, const Item& b) {
+    if (!a.box.Overlaps(b.box)) return false;
+    for (std::size_t i = a.inkBegin; i < a.inkEnd; ++i) {
+      if (!ink[i].Overlaps(b.box)) continue;
+      for (std::size_t k = b.inkBegin; k < b.inkEnd; ++k) {
+        if (ink[i].Overlaps(ink[k])) return true;
+      }
+    }
+    return false;
+  };
+  for (Item& item : list) {
+    item.live = frame - item.version < StillAfterFrames;
+    for (std::size_t k = 0; !item.live && k < liveItems.size(); ++k) item.live = inkOverlaps(item, *liveItems[k]);
+    if (item.live) {
+      liveItems.push_back(&item);
+    } else {
+      stillWanted.emplace_back(item.key, item.version);
+    }
+  }
+  PrepareStretched();
+  const bool useStill = !stillWanted.empty() && MakeStillTexture(outputWidth, outputHeight);
+  int logicalWidth = 0;
+  int logicalHeight = 0;
+  SDL_RenderGetLogicalSize(target, &logicalWidth, &logicalHeight);
+  if (useStill && stillWanted != stillContents) {
+    SDL_Texture* previous = SDL_GetRenderTarget(target);
+    SDL_SetRenderTarget(target, still);
+    if (logicalWidth > 0 && logicalHeight > 0) SDL_RenderSetLogicalSize(target, logicalWidth, logicalHeight);
+    SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+    SDL_RenderClear(target);
+    for (const Item& item : list) {
+      if (item.live) continue;
+      for (std::size_t k = item.begin; k < item.end; ++k) Run(recorded[k]);
+    }
+    SDL_SetRenderTarget(target, previous);
+    stillContents = stillWanted;
+    ++stillRedraws;
+  }
+  SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+  SDL_RenderClear(target);
+  if (useStill) {
+    // The logical screen's part of the kept picture, pixel for pixel.
+    const SDL_Rect source{offsetX, offsetY, static_cast<int>(static_cast<float>(ScreenWidth) * scaleX),
+                          static_cast<int>(static_cast<float>(ScreenHeight) * scaleY)};
+    const SDL_FRect dest{0, 0, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight)};
+    SDL_RenderCopyF(target, still, &source, &dest);
+  }
+  std::size_t live = 0;
+  for (const Item& item : list) {
+    if (!item.live) continue;
+    ++live;
+    for (std::size_t k = item.begin; k < item.end; ++k) Run(recorded[k]);
+  }
+  lastItems = list.size();
+  lastLive = live;
 }
 
 void Renderer::Warn(const std::string& line) {
@@ -216,13 +549,35 @@ void Renderer::Warn(const std::string& line) {
 
 void Renderer::Draw(const Scene& scene) {
   ++frame;
-  SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
-  SDL_RenderClear(target);
+  SDL_RenderGetScale(target, &scaleX, &scaleY);
+  SDL_GetRendererOutputSize(target, &outputWidth, &outputHeight);
+  int logicalWidth = 0;
+  int logicalHeight = 0;
+  SDL_RenderGetLogicalSize(target, &logicalWidth, &logicalHeight);
+  offsetX = 0;
+  offsetY = 0;
+  if (logicalWidth > 0 && logicalHeight > 0) {
+    offsetX = std::max(0, (outputWidth - static_cast<int>(std::floor(static_cast<float>(logicalWidth) * scaleX))) / 2);
+    offsetY = std::max(0, (outputHeight - static_cast<int>(std::floor(static_cast<float>(logicalHeight) * scaleY))) / 2);
+  }
+  recording = software && keepStill;
+  recorded.clear();
+  currentItem = 0;
+  if (!recording) {
+    SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+    SDL_RenderClear(target);
+  }
   const Camera* camera = scene.MainCamera();
   Color background{0, 0, 0, 1};
   if (camera != nullptr) background = camera->background;
   background.a = 1;
-  FillRect({0, 0, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight)}, background);
+  // Opaque: filled without blending.
+  Command fill;
+  fill.kind = Command::Kind::Fill;
+  fill.dest = ToSdl(ScreenRect{0, 0, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight)});
+  fill.color = ToSdl(background);
+  fill.blend = SDL_BLENDMODE_NONE;
+  Emit(fill);
   DrawWorld(scene);
 
   std::vector<const Canvas*> canvases;
@@ -233,6 +588,10 @@ void Renderer::Draw(const Scene& scene) {
     return std::make_tuple(a->sortingOrder, a->Object().Id()) < std::make_tuple(b->sortingOrder, b->Object().Id());
   });
   for (const Canvas* canvas : canvases) DrawCanvasTree(canvas->Object());
+  if (recording) RunRecorded();
+  recording = false;
+  recorded.clear();
+  currentItem = 0;
   Evict();
 }
 
@@ -276,10 +635,18 @@ void Renderer::DrawWorld(const Scene& scene) {
       Warn("object '" + object.Name() + "' has no finite position: its sprite is not drawn");
       continue;
     }
-    const SDL_FRect dst = ToSdl(rect);
-    Tint(texture, s->color);
-    SDL_RenderCopyExF(target, texture, nullptr, &dst, -static_cast<double>(euler.z), nullptr,
-                      mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    Command copy;
+    copy.texture = texture;
+    copy.ink = &spriteTextures[sprite.image.get()].ink;
+    copy.dest = ToSdl(rect);
+    copy.color = ToSdl(s->color);
+    copy.angle = -static_cast<double>(euler.z);
+    copy.flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    // As SDL does: neither turned nor mirrored is a plain copy.
+    copy.kind = copy.flip == SDL_FLIP_NONE && static_cast<int>(copy.angle / 360) == copy.angle / 360 ? Command::Kind::Copy
+                                                                                                    : Command::Kind::CopyEx;
+    currentItem = object.Id() * 4 + 1;
+    Emit(copy);
   }
 }
 
@@ -295,9 +662,11 @@ void Renderer::DrawCanvasTree(const GameObject& object) {
   for (const auto& component : object.Components()) {
     if (!component->enabled) continue;
     if (const auto* image = dynamic_cast<const ImageWidget*>(component.get())) {
+      currentItem = object.Id() * 4 + 2;
       DrawImage(*image, box, disabled ? Multiply(image->color, DisabledTint) : image->color);
     } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
       if (text->text.empty()) continue;
+      currentItem = object.Id() * 4 + 3;
       DrawText(text->text, StyleOf(*text), text->color, box);
     }
   }
@@ -357,10 +726,11 @@ void Renderer::DrawQuad(SDL_Texture* texture, ScreenRect rect, SDL_FPoint uv0, S
       {{r.x + r.w, r.y + r.h}, c, {uv1.x, uv1.y}},
       {{r.x, r.y + r.h}, c, {uv0.x, uv1.y}},
   }};
-  constexpr std::array<int, 6> indices{0, 1, 2, 0, 2, 3};
-  Tint(texture, {1, 1, 1, 1});
-  SDL_RenderGeometry(target, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                     static_cast<int>(indices.size()));
+  Command quad;
+  quad.kind = Command::Kind::Geometry;
+  quad.texture = texture;
+  quad.vertices = vertices;
+  Emit(quad);
 }
 
 void Renderer::DrawSliced(const Sprite& sprite, SDL_Texture* texture, ScreenRect rect, Color color) {
@@ -385,13 +755,17 @@ void Renderer::DrawSliced(const Sprite& sprite, SDL_Texture* texture, ScreenRect
   const std::array<int, 4> sy{0, b, ih - b, ih};
   const std::array<float, 4> dx{r.x, r.x + edge, r.x + r.w - edge, r.x + r.w};
   const std::array<float, 4> dy{r.y, r.y + edge, r.y + r.h - edge, r.y + r.h};
-  Tint(texture, color);
+  Command copy;
+  copy.kind = Command::Kind::Copy;
+  copy.texture = texture;
+  copy.color = ToSdl(color);
+  copy.hasSource = true;
   for (std::size_t row = 0; row < 3; ++row) {
     for (std::size_t col = 0; col < 3; ++col) {
-      const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-      const SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-      if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-      SDL_RenderCopyF(target, texture, &src, &dst);
+      copy.source = {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+      copy.dest = {dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+      if (copy.source.w <= 0 || copy.source.h <= 0 || copy.dest.w <= 0 || copy.dest.h <= 0) continue;
+      Emit(copy);
     }
   }
 }
@@ -424,7 +798,18 @@ SDL_Texture* Renderer::TextureOf(const Sprite& sprite) {
   SDL_UpdateTexture(texture, nullptr, image->pixels.data(), image->width * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  spriteTextures[image.get()] = {image, texture};
+  SpriteTexture& entry = spriteTextures[image.get()];
+  entry = {image, texture, {}};
+  entry.ink.resize(static_cast<std::size_t>(image->height));
+  for (int y = 0; y < image->height; ++y) {
+    InkSpan& span = entry.ink[static_cast<std::size_t>(y)];
+    span = {image->width, 0};
+    for (int x = 0; x < image->width; ++x) {
+      if ((image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) + static_cast<std::size_t>(x)] & 0xFFu) == 0) continue;
+      span.x0 = std::min(span.x0, x);
+      span.x1 = x + 1;
+    }
+  }
   return texture;
 }
 
@@ -457,6 +842,7 @@ Renderer::LineTexture* Renderer::LineOf(TTF_Font* font, const std::string& line)
         entry.width = argb->w;
         entry.height = argb->h;
         entry.ink = right >= 0 ? SDL_Rect{left, top, right - left + 1, bottom - top + 1} : SDL_Rect{0, 0, 0, 0};
+        entry.hash = std::hash<std::string>{}(line) ^ (std::hash<const void*>{}(font) << 1);
         entry.texture = SDL_CreateTextureFromSurface(target, argb);
         SDL_FreeSurface(argb);
         if (entry.texture != nullptr) {
@@ -550,29 +936,36 @@ void Renderer::DrawText(std::string_view text, const TextStyle& style, Color col
     // Whole pixels keep the glyphs sharp.
     const int x = static_cast<int>(std::lround(left)) - inkLeft;
     const int y = static_cast<int>(std::lround(blockTop)) + static_cast<int>(i) * layout->lineSkip;
+    Command copy;
+    copy.kind = Command::Kind::Copy;
+    copy.texture = line->texture;
+    copy.textHash = line->hash;
+    const auto place = [&](int px, int py) {
+      copy.dest = {static_cast<float>(px), static_cast<float>(py), static_cast<float>(line->width), static_cast<float>(line->height)};
+      Emit(copy);
+    };
     if (style.outline) {
-      Tint(line->texture, {0, 0, 0, color.a});
+      copy.color = ToSdl(Color{0, 0, 0, color.a});
       for (int oy = -1; oy <= 1; ++oy) {
         for (int ox = -1; ox <= 1; ++ox) {
-          if (ox == 0 && oy == 0) continue;
-          const SDL_Rect dst{x + ox, y + oy, line->width, line->height};
-          SDL_RenderCopy(target, line->texture, nullptr, &dst);
+          if (ox != 0 || oy != 0) place(x + ox, y + oy);
         }
       }
     }
-    Tint(line->texture, color);
-    const SDL_Rect dst{x, y, line->width, line->height};
-    SDL_RenderCopy(target, line->texture, nullptr, &dst);
+    copy.color = ToSdl(color);
+    place(x, y);
   }
 }
 
 void Renderer::FillRect(ScreenRect rect, Color color) {
   if (!Finite(rect)) return;
-  const SDL_Color c = ToSdl(color);
-  const SDL_FRect r = ToSdl(rect);
-  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRectF(target, &r);
+  Command fill;
+  fill.kind = Command::Kind::Fill;
+  fill.dest = ToSdl(rect);
+  fill.color = ToSdl(color);
+  // An opaque colour covers what lies under it: no blending to do.
+  fill.blend = fill.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  Emit(fill);
 }
 
 void Renderer::DrawSprite(const Sprite& sprite, ScreenRect rect, Color tint) {
@@ -598,8 +991,26 @@ void Renderer::Evict() {
     }
   }
   std::erase_if(layouts, [&](const auto& entry) { return stale(entry.second.lastUsed); });
+  std::erase_if(items, [&](const auto& entry) { return stale(entry.second.seenFrame); });
+  for (auto it = stretched.begin(); it != stretched.end();) {
+    if (stale(it->second.lastUsed)) {
+      SDL_DestroyTexture(it->second.texture);
+      it = stretched.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = spriteTextures.begin(); it != spriteTextures.end();) {
     if (it->second.image.expired()) {
+      SDL_Texture* gone = it->second.texture;
+      for (auto s = stretched.begin(); s != stretched.end();) {
+        if (std::get<0>(s->first) == gone) {
+          SDL_DestroyTexture(s->second.texture);
+          s = stretched.erase(s);
+        } else {
+          ++s;
+        }
+      }
       SDL_DestroyTexture(it->second.texture);
       it = spriteTextures.erase(it);
     } else {

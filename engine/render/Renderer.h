@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -93,10 +94,95 @@ class Renderer {
   /// Text line textures currently kept.
   std::size_t CachedTextTextures() const { return lineTextures.size(); }
 
+  /// Whether Draw keeps a picture of what stood still (on SDL's software renderer, where every
+  /// pixel drawn costs processor time): a drawing that has not changed for a while is composed
+  /// once into a kept texture, and each frame copies that texture and draws over it only what
+  /// changed and what lies on top of it, in the scene's order, so the screen is the same as
+  /// drawing everything. Elsewhere every frame draws everything.
+  bool KeepsStillPicture() const { return keepStill; }
+  void SetKeepStillPicture(bool on) { keepStill = on; }
+  /// The last Draw: drawings (one per sprite, image or text) in all, and those drawn over the
+  /// kept picture rather than taken from it.
+  std::size_t DrawnItems() const { return lastItems; }
+  std::size_t LiveItems() const { return lastLive; }
+  /// Times the kept picture was composed since creation.
+  uint64_t StillPictureRedraws() const { return stillRedraws; }
+
  private:
+  /// The drawn (not fully transparent) texels of one row of a picture: x0 <= x < x1.
+  struct InkSpan {
+    int x0 = 0;
+    int x1 = 0;
+  };
+  /// One SDL drawing call, recorded during Draw and run at its end.
+  struct Command {
+    enum class Kind : uint8_t { Fill, Copy, CopyEx, Geometry } kind = Kind::Fill;
+    uint64_t item = 0;  // the drawing it belongs to: object and component
+    SDL_Texture* texture = nullptr;
+    uint64_t textHash = 0;  // a text line's texture: its font and text, in case of a reused address
+    bool hasSource = false;
+    SDL_Rect source{};
+    SDL_FRect dest{};
+    SDL_Color color{255, 255, 255, 255};  // fill colour, or the texture's colour and alpha modulation
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;  // fills only
+    double angle = 0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    std::array<SDL_Vertex, 4> vertices{};
+    const std::vector<InkSpan>* ink = nullptr;  // a whole picture's rows, where known
+    bool operator==(const Command& o) const;
+  };
+  /// Output pixels a drawing may touch, x0 <= x < x1, y0 <= y < y1 (before the letterbox offset).
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    void Add(const PixelBox& o);
+  };
+  struct ItemState {
+    std::vector<Command> commands;
+    uint64_t changedFrame = 0;
+    uint64_t seenFrame = 0;
+  };
+  struct Stretched {
+    SDL_Texture* texture = nullptr;
+    uint64_t lastUsed = 0;
+  };
+  using StretchKey = std::tuple<SDL_Texture*, int, int, int, int, int, int>;
+
+  void Emit(Command command);
+  void Run(const Command& c);
+  void RunRecorded();
+  PixelBox BoxOf(const Command& c) const;
+  /// Boxes covering what a drawing may change: its picture's drawn rows where known.
+  void InkBoxes(const Command& c, std::vector<PixelBox>& out) const;
+  /// SDL's software renderer scales a copy reaching past the screen's edge through a temporary
+  /// surface made and freed each time; such a copy is stretched once into a kept texture of
+  /// the size it shows at and copied from there pixel for pixel (the same pixels).
+  SDL_Texture* StretchedFor(const Command& c, SDL_Rect& shown);
+  void PrepareStretched();
+  bool MakeStillTexture(int width, int height);
+
+  bool software = false;
+  bool keepStill = false;
+  bool recording = false;
+  float scaleX = 1, scaleY = 1;
+  int outputWidth = 0, outputHeight = 0;
+  int offsetX = 0, offsetY = 0;  // the letterbox's offset of the logical screen, output pixels
+  uint64_t currentItem = 0;
+  std::vector<Command> recorded;
+  std::map<uint64_t, ItemState> items;
+  std::vector<std::pair<uint64_t, uint64_t>> stillContents;  // items in the kept picture, and their versions
+  SDL_Texture* still = nullptr;
+  int stillWidth = 0, stillHeight = 0;
+  Uint32 screenFormat = SDL_PIXELFORMAT_RGB888;
+  std::map<StretchKey, Stretched> stretched;
+  std::map<const Command*, SDL_Texture*> stretchOf;
+  std::size_t lastItems = 0, lastLive = 0;
+  uint64_t stillRedraws = 0;
+
   struct SpriteTexture {
     std::weak_ptr<const Image> image;
     SDL_Texture* texture = nullptr;
+    std::vector<InkSpan> ink;  // one per row
   };
   struct LineTexture {
     SDL_Texture* texture = nullptr;
@@ -104,6 +190,7 @@ class Renderer {
     int height = 0;
     SDL_Rect ink{};  // drawn pixels inside the texture
     uint64_t lastUsed = 0;
+    uint64_t hash = 0;  // of its font and text
   };
   struct Layout : TextFit {
     uint64_t lastUsed = 0;

@@ -301,4 +301,10 @@ void Window::SetIcon(const Image& image) {
 
 void Window::Present() { SDL_RenderPresent(renderer); }
 
+Window::Shown Window::Visibility() const {
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) return Shown::Hidden;
+  return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 ? Shown::Focused : Shown::Unfocused;
+}
+
 }  // namespace Engine

@@ -69,6 +69,14 @@ class Window {
   /// Shows what was drawn this frame.
   void Present();
 
+  /// How much of the window the player can see.
+  enum class Shown {
+    Focused,    ///< on screen, with the keyboard's focus
+    Unfocused,  ///< on screen, another window has the focus
+    Hidden,     ///< minimised or hidden: nothing drawn can be seen
+  };
+  Shown Visibility() const;
+
  private:
   Window(SDL_Window* window, SDL_Renderer* renderer, const WindowSettings& settings);
   /// Logical pixels, y from the bottom, from SDL's logical coordinates (y from the top).

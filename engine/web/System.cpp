@@ -139,6 +139,8 @@ void RunFrames(std::function<bool()> step, std::function<void()> quit) {
   emscripten_set_main_loop(RunOne, 0, 0);
 }
 
+void SetFrameRate(double) {}
+
 void ScriptEnded(int status, const std::string& message) { dvScriptEnded(status, message.c_str()); }
 
 bool WriteDump(const std::string& name, const std::string& text) {

@@ -96,4 +96,31 @@ read -r x2 y2 w2 h2 < <(geometry)
   fail "windowed again at ${w2}x${h2}+$x2+$y2, expected ${w}x${h}+$x+$y"
 stop_game
 grep -qx 'fullscreen 0' "$conf" || fail "windowed not remembered"
+
+# 5. Behind another window the game draws at most 10 frames a second, minimised none at all;
+# read from the times of the log's lines.
+start_game
+xdotool windowactivate --sync "$logo"
+sleep 2
+xdotool windowminimize --sync "$win"
+sleep 2
+xdotool windowactivate --sync "$win"
+sleep 1
+stop_game
+log="$work/data/deepveins.log"
+drawn_at() {  # "SECONDS FRAMES" of the last line with this text
+  grep "$1" "$log" | tail -n 1 | sed -E 's/^[0-9-]+T([0-9]+):([0-9]+):([0-9.]+)Z .*\(([0-9]+) frames drawn\)$/\1 \2 \3 \4/' |
+    awk '{print $1 * 3600 + $2 * 60 + $3, $4}'
+}
+read -r t_behind f_behind < <(drawn_at "Window behind another")
+read -r t_min f_min < <(drawn_at "Window minimised")
+read -r t_front f_front < <(drawn_at "Window in front")
+[ -n "$f_behind" ] && [ -n "$f_min" ] && [ -n "$f_front" ] || fail "no line for each of behind, minimised and in front"
+seconds=$(awk -v a="$t_behind" -v b="$t_min" 'BEGIN {printf "%.2f", b - a}')
+behind=$((f_min - f_behind))
+echo "behind another window: $behind frames drawn in $seconds s; minimised: $((f_front - f_min))"
+# Two frames of leeway for the changes of pace.
+awk -v f="$behind" -v s="$seconds" 'BEGIN {exit !(f <= 10 * s + 2 && f >= s)}' ||
+  fail "behind another window the game drew $behind frames in $seconds s"
+[ "$f_front" -eq "$f_min" ] || fail "minimised, the game drew $((f_front - f_min)) frames"
 echo "window test passed"
