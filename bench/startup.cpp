@@ -66,19 +66,23 @@ BENCHMARK(BM_HeadlessStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The real executable: loading, start and one frame of a script, to its exit (a second start:
 // the folder holds a save). With DV_BENCH_BASELINE naming another build's deepveins, that one
-// runs beside it for a before-and-after in one run.
+// runs beside it for a before-and-after in one run; /2 is the floor, a program linked with the
+// same libraries that exits at once (bench_load_only).
 void BM_HeadlessProcess(benchmark::State& state) {
   Scratch scratch;
   const fs::path script = scratch.path / "one.script";
   std::ofstream(script) << "frames 1\n";
   const char* baseline = std::getenv("DV_BENCH_BASELINE");
   const bool before = state.range(0) == 0;
+  const bool floor = state.range(0) == 2;
   if (before && baseline == nullptr) {
     state.SkipWithError("set DV_BENCH_BASELINE to another build's deepveins");
     return;
   }
-  const std::string game = before ? baseline : std::string(DV_BINARY_DIR) + "/deepveins";
-  state.SetLabel(before ? "baseline" : "this build");
+  const std::string game = before  ? baseline
+                           : floor ? std::string(DV_BINARY_DIR) + "/bench_load_only"
+                                   : std::string(DV_BINARY_DIR) + "/deepveins";
+  state.SetLabel(before ? "baseline" : floor ? "libraries only, exits at once" : "this build");
   const std::string data = (scratch.path / "data").string();
   for (auto _ : state) {
     const pid_t pid = fork();
@@ -92,7 +96,7 @@ void BM_HeadlessProcess(benchmark::State& state) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the game did not run");
   }
 }
-BENCHMARK(BM_HeadlessProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessProcess)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The window opened, the game built into it and its first frame drawn and shown.
 void BM_WindowFirstFrame(benchmark::State& state) {

@@ -178,6 +178,10 @@ void Scene::AddUpdater(Component* c) {
   }
 }
 
+void Scene::CallAtFrameEnd(Component& c) {
+  if (std::find(frameEnders.begin(), frameEnders.end(), &c) == frameEnders.end()) frameEnders.push_back(&c);
+}
+
 void Scene::Destroy(GameObject& object) {
   if (object.destroyQueued) return;
   std::function<void(GameObject&)> mark = [&](GameObject& o) {
@@ -207,6 +211,7 @@ void Scene::DestroyQueued() {
   }
   std::erase_if(unstarted, [](const Component* c) { return c->owner->destroyQueued; });
   std::erase_if(updaters, [](const Component* c) { return c->owner->destroyQueued; });
+  std::erase_if(frameEnders, [](const Component* c) { return c->owner->destroyQueued; });
   std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued; });
 }
 
@@ -263,6 +268,10 @@ void Scene::Frame(float dt) {
     Guard("Update", [c] { c->Update(); });
   }
   DestroyQueued();
+  for (std::size_t i = 0; i < frameEnders.size(); ++i) {
+    Component* c = frameEnders[i];
+    Guard("OnFrameEnd", [c] { c->OnFrameEnd(); });
+  }
   // A key's tap is one touch for one frame.
   std::erase_if(input.touches, [](const Touch& t) { return t.fingerId == KeyTapFinger; });
   input.NextFrame();

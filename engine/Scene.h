@@ -47,6 +47,9 @@ class Component {
   virtual void OnTriggerEnter2D(Collider2D&) {}
   virtual void OnApplicationQuit() {}
   virtual void OnDestroy() {}
+  /// At the end of each frame, after every Update, for a component that asked with
+  /// Scene::CallAtFrameEnd.
+  virtual void OnFrameEnd() {}
   /// A copy for a copied template: public settings copied, run-time links cleared.
   virtual std::unique_ptr<Component> Clone() const = 0;
   /// One address per component class (ComponentOf), so that a lookup of a final class is a
@@ -231,6 +234,8 @@ class Scene {
   void Load();
   /// Runs one frame of dt seconds.
   void Frame(float dt);
+  /// c's OnFrameEnd runs at the end of every frame from now on, until c's object is destroyed.
+  void CallAtFrameEnd(Component& c);
   /// The application quits: every live component gets OnApplicationQuit.
   void Quit();
 
@@ -312,6 +317,7 @@ class Scene {
   std::vector<GameObject*> destroyQueue;
   std::vector<Component*> unstarted;  ///< awoken, not yet started, in no particular order
   std::vector<Component*> updaters;   ///< awoken, with an Update, by object id and component order
+  std::vector<Component*> frameEnders;  ///< OnFrameEnd at each frame's end, in the order they asked
   uint64_t activityVersion = 1;       ///< grows whenever an object's activity or parent changes
   std::vector<Vec2> pendingClicks;
   std::vector<std::string> pendingPresses;

@@ -33,7 +33,34 @@ SaveBackups* DataController::Backups() {
 
 void DataController::Start() {
   gameController = GetScene().FindComponentWithTag<GameController>("GameController");
-  Backup(BackupKind::Start);
+  GetScene().CallAtFrameEnd(*this);
+  framesToStartBackup = 2;
+}
+
+void DataController::OnFrameEnd() {
+  savedThisFrame = false;
+  WritePending();
+  Storage().FrameEnded();
+  firstFrameEnded = true;
+  if (framesToStartBackup > 0 && --framesToStartBackup == 0) Backup(BackupKind::Start);
+}
+
+void DataController::OnApplicationQuit() {
+  savedThisFrame = false;
+  Storage().FrameEnded();  // the quit's save is written whatever was written before it
+  WritePending();
+  if (framesToStartBackup > 0) {
+    framesToStartBackup = 0;
+    Backup(BackupKind::Start);
+  }
+}
+
+void DataController::WritePending() {
+  if (!pendingSave) return;
+  const GameData game = std::move(*pendingSave);
+  pendingSave.reset();
+  Storage().SaveIfChanged(game);
+  GetScene().GetDevice().DataWritten();
 }
 
 void DataController::Update() {
@@ -62,7 +89,18 @@ void DataController::Backup(BackupKind kind, const GameData& game) {
 }
 
 void DataController::SaveGame(const GameData& game) {
-  Storage().Save(game);
+  if (savedThisFrame) {
+    pendingSave = game;
+    return;
+  }
+  // Until the first frame ends, the file read at start counts as written: the screen's first
+  // refreshes save the record just loaded.
+  if (firstFrameEnded) {
+    Storage().Save(game);
+  } else {
+    Storage().SaveIfChanged(game);
+  }
+  savedThisFrame = true;  // a failed save leaves the next one of the frame to be tried at once
   GetScene().GetDevice().DataWritten();  // only reached when the save is whole on disk
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,13 +22,20 @@ class DataController : public Engine::ComponentOf<DataController> {
   DataController(const DataController& other);
   ~DataController() override;
 
-  /// The start backup.
+  /// Asks for the end of each frame.
   void Start() override;
   /// Counts play time towards the next periodic backup.
   void Update() override;
+  /// Writes the frame's last asked-for save, once; the start backup after the first frame has
+  /// been shown (so that it is not part of the start).
+  void OnFrameEnd() override;
+  /// The save and the start backup still due.
+  void OnApplicationQuit() override;
 
   /// Writes the record; a failure ends the calling step with the platform's error, and the
-  /// previous save stays whole.
+  /// previous save stays whole. The first save of a frame is written at once; further ones in
+  /// the same frame are written once, together, at the frame's end (before it is drawn), so the
+  /// file always holds at least what the player sees.
   void SaveGame(const GameData& game);
   /// The saved record, or a fresh one that is already on disk; never fails.
   GameData LoadGame();
@@ -58,6 +66,11 @@ class DataController : public Engine::ComponentOf<DataController> {
   bool ownStore = true;  ///< the save file in the data folder, not a store given by SetStorage
   GameController* gameController = nullptr;
   double secondsSinceBackup = 0;
+  bool savedThisFrame = false;
+  bool firstFrameEnded = false;
+  std::optional<GameData> pendingSave;  // asked for after this frame's first save
+  int framesToStartBackup = 0;          // frame ends until the start backup; 0: made or not due
+  void WritePending();
 };
 
 }  // namespace Vendrisk

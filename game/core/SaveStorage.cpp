@@ -217,9 +217,11 @@ GameData SaveStorage::Load() {
     } else if (saveExists) {
       std::string reason;
       bool unreadable = false;
-      if (std::optional<GameData> game = TryRead(savePath, reason, unreadable)) {
+      std::vector<uint8_t> bytes;
+      if (std::optional<GameData> game = TryRead(savePath, reason, unreadable, &bytes)) {
         if (game->Miners.size() > MaxMiners) return PlayCut(std::move(*game));
         Repair(*game, savePath);
+        onDisk = std::move(bytes);
         return std::move(*game);
       }
       if (unreadable) return HoldBack(savePath, reason);
@@ -233,10 +235,13 @@ GameData SaveStorage::Load() {
   return fresh;
 }
 
-std::optional<GameData> SaveStorage::TryRead(const std::filesystem::path& path, std::string& reason, bool& unreadable) const {
+std::optional<GameData> SaveStorage::TryRead(const std::filesystem::path& path, std::string& reason, bool& unreadable,
+                                             std::vector<uint8_t>* bytes) const {
   try {
     std::vector<std::string> notes;
-    GameData game = DeserializeGameData(ReadWhole(path), &notes);
+    std::vector<uint8_t> whole = ReadWhole(path);
+    GameData game = DeserializeGameData(whole, &notes);
+    if (bytes != nullptr) *bytes = std::move(whole);
     for (const std::string& note : notes) Log("Save file " + path.string() + ": " + note);
     return game;
   } catch (const Unreadable& e) {
@@ -368,12 +373,25 @@ void SaveStorage::Save(const GameData& game) {
   SaveBytes(buffer);
 }
 
+void SaveStorage::SaveIfChanged(const GameData& game) {
+  SerializeGameData(game, buffer);
+  // The file already holds exactly this record, written or read in this same frame: nothing to
+  // write, and the save is as complete as a written one.
+  if (buffer == onDisk && heldBack.empty()) {
+    ++saveCount;
+    return;
+  }
+  SaveBytes(buffer);
+}
+
 void SaveStorage::SaveBytes(const std::vector<uint8_t>& bytes) {
   CheckHeldBack();
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) throw Engine::PlatformError("cannot create the data folder " + folder.string() + ": " + ec.message());
+  onDisk.clear();  // unknown until the write has gone through
   WriteDurably(folder, tempPrefix, tempCounter, savePath, bytes);
+  onDisk = bytes;
   ++saveCount;
 }
 

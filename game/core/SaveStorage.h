@@ -62,6 +62,8 @@ class SaveStorage : public SaveStore {
 
   /// Saves that completed in this run.
   int SaveCount() const override { return saveCount; }
+  void SaveIfChanged(const GameData& game) override;
+  void FrameEnded() override { onDisk.clear(); }
 
   /// "<folder>.data": a file beside the folder, named like it.
   const std::filesystem::path& LegacyPath() const { return legacyPath; }
@@ -78,9 +80,11 @@ class SaveStorage : public SaveStore {
   LogSink log;
   int saveCount = 0;
   std::vector<uint8_t> buffer;
+  std::vector<uint8_t> onDisk;  // the save file's bytes as this run last read or wrote them
 
   std::filesystem::path heldBack;  // a save that could not be read: never saved over
-  std::optional<GameData> TryRead(const std::filesystem::path& path, std::string& reason, bool& unreadable) const;
+  std::optional<GameData> TryRead(const std::filesystem::path& path, std::string& reason, bool& unreadable,
+                                  std::vector<uint8_t>* bytes = nullptr) const;
   GameData HoldBack(const std::filesystem::path& path, const std::string& reason);
   std::filesystem::path KeepAside(const std::filesystem::path& path) const;
   static void CutMiners(GameData& game);

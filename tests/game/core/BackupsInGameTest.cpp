@@ -28,6 +28,9 @@ std::vector<BackupKind> Kinds(const std::vector<Vendrisk::BackupEntry>& all) {
 TEST(BackupsInGameTest, StartAscensionAndTenMinutesOfPlay) {
   GameFixture f;
   Vendrisk::SaveBackups backups(f.DataFolder());
+  // Made once the first frame has been shown, not in the start.
+  f.Run("frames 1");
+  EXPECT_TRUE(backups.List().empty());
   f.Run("frames 1");
   ASSERT_EQ(Kinds(backups.List()), std::vector<BackupKind>{BackupKind::Start});
 
@@ -53,7 +56,7 @@ TEST(BackupsInGameTest, StartAscensionAndTenMinutesOfPlay) {
 
   // A new start: one more.
   f.Restart();
-  f.Run("frames 1");
+  f.Run("frames 2");
   EXPECT_EQ(Kinds(backups.List()).back(), BackupKind::Start);
   EXPECT_EQ(backups.List().size(), 4u);
 }

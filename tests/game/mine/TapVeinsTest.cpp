@@ -82,7 +82,7 @@ TEST_P(TapVeinsPlatformTest, NothingHappensWhileAPanelOrTheRatingInvitationIsOpe
 
 TEST_P(TapVeinsPlatformTest, AFailedSaveSkipsTheRestOfTheTapAndLogsTheRealReason) {
   GameFixture f({.mobile = GetParam().mobile});
-  f.Run("frames 1");
+  f.Run("frames 2");  // the start backup made
   // A file size limit makes the write of the temporary file fail, even for a privileged user.
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);

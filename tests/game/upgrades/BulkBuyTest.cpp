@@ -88,7 +88,11 @@ TEST(BulkBuyTest, OneBulkPressEndsWhereAsManySinglePressesEnd) {
     // What the caption would say for this row is what the press then buys and pays.
     const Vendrisk::BulkBuy::Next next = Bulk(bulk).NextPress(c.row);
     const double gold = bulk.Data().GoldGems;
+    const int savesBefore = bulk.Saves();
     bulk.Run(press + "frames " + std::to_string(c.bought - 1));
+    // The press's saves, one per level bought, are written as two: the first at once, the
+    // rest together at the end of the frame.
+    EXPECT_LE(bulk.Saves() - savesBefore, 2);
     EXPECT_EQ(next.count, c.bought);
     EXPECT_EQ(next.price, gold - bulk.Data().GoldGems);
     single.Run("dt 0.000001\nframes 1\n" + Repeat("frames 1\n", c.togglePresses) + Repeat(press, c.bought));
@@ -102,7 +106,6 @@ TEST(BulkBuyTest, OneBulkPressEndsWhereAsManySinglePressesEnd) {
     EXPECT_EQ(Vendrisk::GameDataToJson(bulk.Data()), Vendrisk::GameDataToJson(single.Data()));
     const nlohmann::json a = bulk.Snap();
     const nlohmann::json b = single.Snap();
-    EXPECT_EQ(a["saves"], b["saves"]);
     EXPECT_EQ(a["games"]["scoreReports"], b["games"]["scoreReports"]);
     EXPECT_EQ(a["games"]["progressReports"], b["games"]["progressReports"]);
     nlohmann::json widgetsA = a["widgets"];
