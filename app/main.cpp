@@ -17,6 +17,7 @@
 #include "app/lib/ScriptRunner.h"
 #include "app/lib/Snapshot.h"
 #include "app/lib/WindowLoop.h"
+#include "engine/CrashNote.h"
 #include "engine/NumberChars.h"
 #include "engine/Platform.h"
 #include "engine/render/FontLibrary.h"
@@ -111,6 +112,11 @@ bool Parse(int argc, char** argv, Options& o, int& exitCode) {
   return true;
 }
 
+// A crash from here on leaves its line in the game's log.
+void NoteCrashes(App::GameApp& app) {
+  if (!app.GetDevice().dataFolder.empty()) Engine::CrashNote::Install(app.GetDevice().dataFolder / "deepveins.log");
+}
+
 int RunHeadless(const Options& o) {
   std::unique_ptr<App::GameApp> held;
   try {
@@ -120,6 +126,8 @@ int RunHeadless(const Options& o) {
     return e.ExitStatus();
   }
   App::GameApp& app = *held;
+  NoteCrashes(app);
+  app.GetLog().Write(std::string("Deep Veins ") + DV_VERSION + " started headless: data folder " + app.GetDevice().dataFolder.string());
   App::ScriptRunner runner(app, static_cast<float>(o.fps), [](App::GameApp& game, const std::filesystem::path& file) {
     return Engine::RenderToPng(game.Scene(), game.Fonts(), file, [&game](Engine::Renderer& r) { App::DrawOverlays(game, r); });
   });
@@ -171,6 +179,15 @@ int RunWindow(const Options& o) {
     return e.ExitStatus();
   }
   for (const std::string& line : bootLog.Lines()) app->GetLog().Write(line);
+  NoteCrashes(*app);
+  {
+    const Engine::WindowPlace place = window->Place();
+    const char* audioDriver = SDL_GetCurrentAudioDriver();
+    app->GetLog().Write(std::string("Deep Veins ") + DV_VERSION + " started: renderer " + window->RendererName() + ", audio driver " +
+                        (audioDriver != nullptr ? audioDriver : "none") + ", window " + std::to_string(place.width) + "x" +
+                        std::to_string(place.height) + (place.fullscreen ? " fullscreen" : "") + ", data folder " +
+                        app->GetDevice().dataFolder.string());
+  }
   // Links go to the desktop's opener; its process is reaped by the system, not waited for.
   std::signal(SIGCHLD, SIG_IGN);
   Engine::Log* log = &app->GetLog();

@@ -1,6 +1,7 @@
 #include "app/lib/GameApp.h"
 
 #include "app/lib/Overlays.h"
+#include "engine/CrashNote.h"
 #include "engine/Culture.h"
 #include "engine/Platform.h"
 #include "engine/render/FontLibrary.h"
@@ -47,7 +48,10 @@ GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend
       // Two copies on one folder would save over each other's progress: never play unheld.
       case Engine::FolderLock::Result::Failed: throw FolderCannotBeLocked(device.dataFolder, lockError);
     }
+    std::string crash;
+    const bool crashed = Engine::CrashNote::LastSessionCrashed(device.dataFolder / "deepveins.log", crash);
     log.SetFile(device.dataFolder / "deepveins.log");
+    if (crashed) log.Write("The last session ended in a crash (" + crash + ")");
   }
   Engine::Culture::SetCurrent(Engine::Culture::FromEnvironment(options.culture.empty() ? nullptr : options.culture.c_str(), &log));
   settings = Content::Settings::Load(options.settingsFile.empty() ? Content::Settings::DefaultFile() : options.settingsFile, log);

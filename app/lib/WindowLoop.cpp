@@ -24,6 +24,8 @@ void WindowLoop::Quit() {
   std::string why;
   if (!window->SavePlace(why)) app->GetLog().Write("Window settings not saved: " + why);
   app->Quit();
+  app->GetLog().Write("Deep Veins quit after " + std::to_string(app->FrameCount()) + " frames (" + std::to_string(drawn) +
+                      " drawn)");
 }
 
 bool WindowLoop::Step() {

@@ -29,8 +29,12 @@ void PlayServicesController::LoginUser() {
   Services->InitializePlatform(configuration);
   Services->Activate();
   Engine::Log& log = GetScene().GetLog();
-  Services->Authenticate([&log](bool success) {
-    if (success) log.Write("Correct login");
+  // Signed out (or never in): the next success is a new sign-in.
+  if (!Services->IsAuthenticated()) *loginLogged = false;
+  Services->Authenticate([&log, logged = loginLogged](bool success) {
+    if (!success || *logged) return;
+    *logged = true;
+    log.Write("Correct login");
   });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/Scene.h"
@@ -32,6 +33,9 @@ class PlayServicesController : public Engine::ComponentOf<PlayServicesController
  private:
   void PostScore(double counter, const std::string& leaderboard);
   void CheckLevels(double value, const std::string* const ids[3], const double thresholds[3]);
+  /// Whether this sign-in was logged: several attempts may be under way at once, and the
+  /// first that succeeds says so.
+  std::shared_ptr<bool> loginLogged = std::make_shared<bool>(false);
 };
 
 }  // namespace Vendrisk

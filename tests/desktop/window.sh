@@ -123,4 +123,10 @@ echo "behind another window: $behind frames drawn in $seconds s; minimised: $((f
 awk -v f="$behind" -v s="$seconds" 'BEGIN {exit !(f <= 10 * s + 2 && f >= s)}' ||
   fail "behind another window the game drew $behind frames in $seconds s"
 [ "$f_front" -eq "$f_min" ] || fail "minimised, the game drew $((f_front - f_min)) frames"
+
+# 6. Each start and each quit has its line: version, renderer, sound driver, window, folder.
+grep -Eq "Deep Veins [0-9.]+ started: renderer [a-z0-9]+, audio driver dummy, window 389x691, data folder $work/data\$" "$log" ||
+  fail "no start line: $(grep started "$log" | head -n 1)"
+[ "$(grep -c ' started: ' "$log")" -eq 3 ] && [ "$(grep -Ec ' quit after [0-9]+ frames \([0-9]+ drawn\)$' "$log")" -eq 3 ] ||
+  fail "three starts and quits, but $(grep -c ' started: ' "$log") start and $(grep -c ' quit after ' "$log") quit lines"
 echo "window test passed"

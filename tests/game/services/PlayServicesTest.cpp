@@ -45,6 +45,7 @@ TEST(PlayServicesTest, SignedOutStartTriesFourSignInsAndPostsNothing) {
   s = f.Snap();
   EXPECT_TRUE(s["games"]["signedIn"].get<bool>());
   EXPECT_TRUE(Logged(s, "Correct login"));
+  EXPECT_EQ(std::count(s["log"].begin(), s["log"].end(), "Correct login"), 1) << "four attempts, one sign-in, one line";
   EXPECT_EQ(s["games"]["signInAttempts"], 4) << "no retry once signed in";
 
   // Signed in now: a tap posts the touch score, accepted.
