@@ -5,7 +5,7 @@
 // Chromium profile. Ends with "N passed, N failed".
 //   node tools/webtest/run.js [name ...]     (names: main-screen touch mouse reload script damaged
 //                                             loading failures install offline tabs export writes
-//                                             serving)
+//                                             pruned serving)
 const fs = require('fs');
 const os = require('os');
 const net = require('net');
@@ -756,6 +756,34 @@ tests.purchase = async (server) => {
   check(save && save.TapLevel === 2, `after the kill the save has touch level ${save && save.TapLevel} (expected 2)`);
   await closeBrowser(b);
   return 'touch level 2 kept with the browser killed 150 ms after the purchase';
+};
+
+// The store follows the data folder: what the game removes leaves the store too. Each start
+// makes a backup and the oldest beyond ten go, so after twelve starts the store holds the ten
+// the folder holds; a write-back that only ever adds would keep all twelve (and bring the
+// pruned ones back into the folder at the next start).
+tests.pruned = async (server) => {
+  const b = await launch(path.join(work, 'profile-pruned'));
+  const page = await b.newPage();
+  await page.emulate(phone);
+  const inFolder = `Module.FS.readdir('/data/backups').filter((n) => n.endsWith('.data')).sort()`;
+  let folder = [], stored = [];
+  for (let start = 1; start <= 12; start++) {
+    await openGame(page, `${server.origin}/index.html`);
+    const end = Date.now() + 10000;
+    for (;;) {
+      folder = await page.eval(inFolder);
+      stored = await storedBackups(page);
+      if (folder.length === Math.min(start, 10) && JSON.stringify(stored) === JSON.stringify(folder)) break;
+      if (Date.now() > end) {
+        throw new Error(`start ${start}: the folder has ${folder.length} backups, the store ${stored.length} ` +
+          `(${stored.filter((n) => !folder.includes(n)).join(', ') || 'none'} only in the store)`);
+      }
+      await sleep(200);
+    }
+  }
+  await closeBrowser(b);
+  return `after 12 starts the folder and the store hold the same ${stored.length} backups`;
 };
 
 /// One request to the page's server: { status, headers, body (Buffer) }.
