@@ -77,10 +77,22 @@ std::optional<BackupEntry> SaveBackups::Parse(const std::string& fileName) {
   return std::nullopt;
 }
 
+std::string SaveBackups::NotAFolder() const {
+  std::error_code ec;
+  const fs::file_type type = fs::symlink_status(folder, ec).type();
+  if (type == fs::file_type::not_found || type == fs::file_type::directory) return "";
+  return "the backup folder " + folder.string() + (type == fs::file_type::symlink ? " is a symbolic link" : " is not a folder") +
+         "; no backups are kept or removed through it";
+}
+
 std::vector<BackupEntry> SaveBackups::List() const {
   std::vector<BackupEntry> found;
   std::error_code ec;
-  if (!fs::exists(folder, ec)) return found;
+  if (!fs::exists(fs::symlink_status(folder, ec))) return found;
+  if (const std::string why = NotAFolder(); !why.empty()) {
+    Log("Backups: " + why);
+    return found;
+  }
   fs::directory_iterator it(folder, ec);
   if (ec) {
     Log("Backups: cannot read the folder " + folder.string() + ": " + ec.message() + "; skipped");
@@ -92,7 +104,9 @@ std::vector<BackupEntry> SaveBackups::List() const {
       break;
     }
     std::optional<BackupEntry> e = Parse(it->path().filename().string());
-    if (!e) continue;
+    // Only files of ours count: a folder, a pipe or a link by a backup's name is left alone.
+    std::error_code typeError;
+    if (!e || it->symlink_status(typeError).type() != fs::file_type::regular) continue;
     e->Path = it->path();
     found.push_back(std::move(*e));
   }
@@ -108,6 +122,7 @@ std::optional<BackupEntry> SaveBackups::Find(std::string_view id) const {
 }
 
 std::string SaveBackups::Make(BackupKind kind, const std::vector<uint8_t>& saveBytes, std::string_view keepId) {
+  if (const std::string why = NotAFolder(); !why.empty()) throw Engine::PlatformError(why);
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) throw Engine::PlatformError("cannot create the backup folder " + folder.string() + ": " + ec.message());
@@ -141,7 +156,7 @@ void SaveBackups::Prune(std::string_view keepId) {
     const std::string name = it->path().filename().string();
     const std::size_t tmp = name.find(".tmp-");
     std::error_code ec;
-    if (tmp == std::string::npos || !Parse(name.substr(0, tmp)) || it->is_directory(ec)) continue;
+    if (tmp == std::string::npos || !Parse(name.substr(0, tmp)) || it->symlink_status(ec).type() != fs::file_type::regular) continue;
     if (fs::remove(it->path(), ec)) Log("Backups: removed the leftover temporary file " + it->path().string());
   }
   const std::vector<BackupEntry> all = List();
@@ -158,6 +173,7 @@ void SaveBackups::Prune(std::string_view keepId) {
   for (const BackupEntry& e : all) {
     if (kept.count(e.Id) != 0) continue;
     std::error_code ec;
+    if (fs::symlink_status(e.Path, ec).type() != fs::file_type::regular) continue;  // changed since it was listed
     fs::remove(e.Path, ec);
     if (ec) Log("Backups: could not remove the old backup " + e.Path.string() + ": " + ec.message());
   }

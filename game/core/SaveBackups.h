@@ -36,8 +36,11 @@ struct BackupEntry {
 /// Copies of the save in "backups/" of the data folder, one file each, named so that they sort
 /// by time ("20261223T190301.250Z-periodic.data") and written with the save's durable write. At
 /// most MaxKept are kept: the restore points of the last KeptRestorePoints ascensions, then the
-/// newest others. Files of other names in the folder are never touched, but for the leftover
-/// temporary files of a backup cut off by a killed process. Only the holder of the data folder
+/// newest others. Only regular files by a backup's name count; files of other names, and
+/// folders, pipes and links by a backup's name, are never touched, but for the leftover
+/// temporary files of a backup cut off by a killed process. A "backups" that is not a real
+/// folder (a symlink, a file) is never used: no backup is made, listed or removed through it.
+/// Only the holder of the data folder
 /// (the game, or the save tool while it imports or restores) makes backups.
 class SaveBackups {
  public:
@@ -70,6 +73,8 @@ class SaveBackups {
 
  private:
   void Prune(std::string_view keepId);
+  /// Why the folder cannot hold backups (it is a symlink or not a folder), or "".
+  std::string NotAFolder() const;
   void Log(const std::string& line) const;
   std::filesystem::path folder;
   LogSink log;

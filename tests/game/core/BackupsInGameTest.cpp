@@ -62,18 +62,27 @@ TEST(BackupsInGameTest, StartAscensionAndTenMinutesOfPlay) {
 }
 
 TEST(BackupsInGameTest, ABrokenBackupFolderNeverStopsTheGame) {
-  App::Testing::TempFolder temp;
-  const auto data = temp.Path() / "data";
-  std::filesystem::create_directories(data);
-  std::ofstream(data / "backups") << "not a folder";
-  GameFixture f({}, data);
-  f.Run("frames 2\nclick Veins\nframes 1");
-  EXPECT_EQ(f.Data().TouchNumber, 1);
-  EXPECT_EQ(f.OnDisk().TouchNumber, 1);
-  int lines = 0;
-  const nlohmann::json snap = f.Snap();
-  for (const auto& line : snap["log"]) lines += line.get<std::string>().find("Backups: could not keep a start backup") != std::string::npos;
-  EXPECT_EQ(lines, 1);
+  for (const bool linked : {false, true}) {  // a file in its place, a symlink to a folder elsewhere
+    SCOPED_TRACE(linked ? "a symlink" : "a file");
+    App::Testing::TempFolder temp;
+    const auto data = temp.Path() / "data";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(temp.Path() / "elsewhere");
+    if (linked) {
+      std::filesystem::create_directory_symlink(temp.Path() / "elsewhere", data / "backups");
+    } else {
+      std::ofstream(data / "backups") << "not a folder";
+    }
+    GameFixture f({}, data);
+    f.Run("frames 2\nclick Veins\nframes 1");
+    EXPECT_EQ(f.Data().TouchNumber, 1);
+    EXPECT_EQ(f.OnDisk().TouchNumber, 1);
+    int lines = 0;
+    const nlohmann::json snap = f.Snap();
+    for (const auto& line : snap["log"]) lines += line.get<std::string>().find("Backups: could not keep a start backup") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.Path() / "elsewhere")) << "no backup was written through the link";
+  }
 }
 
 }  // namespace

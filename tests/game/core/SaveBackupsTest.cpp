@@ -1,6 +1,7 @@
 #include "game/core/SaveBackups.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -106,6 +107,86 @@ TEST_F(SaveBackupsTest, OtherFilesAreNeverTouchedAndDamagedOnesDoNotStopAnything
   const std::vector<BackupEntry> all = b.List();
   EXPECT_EQ(all.size(), 10u);
   EXPECT_EQ(GoldOf(all.back().Path), 12);
+}
+
+// What may stand at backups/ and by a backup's name inside it: a backups/ that is not a real
+// folder is never used (a line each time; the save goes on), and only regular files of ours
+// are counted among the ten kept and the three restore points, and pruned.
+TEST_F(SaveBackupsTest, BackupsStayInTheirFolderAndOnlyFilesOfOursCount) {
+  enum class Kind { LinkedFolder, DanglingLink, File, LookAlikes };
+  struct Case {
+    const char* name;
+    Kind kind;
+    const char* said;  // the reason a backup is refused; "" when backups are made
+  };
+  const Case cases[] = {
+      {"backups/ a symlink to a folder of backups elsewhere", Kind::LinkedFolder, " is a symbolic link; no backups are kept or removed through it"},
+      {"backups/ a dangling symlink", Kind::DanglingLink, " is a symbolic link; no backups are kept or removed through it"},
+      {"backups/ a file", Kind::File, " is not a folder; no backups are kept or removed through it"},
+      {"folders, pipes and links by backups' names", Kind::LookAlikes, ""},
+  };
+  // Later than any backup made now, so that they would be kept first if they counted.
+  const std::vector<std::string> lookAlikes = {"29991231T000000.001Z-ascension.data", "29991231T000000.002Z-ascension.data",
+                                               "29991231T000000.003Z-ascension.data", "29991231T000000.004Z-periodic.data"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(temp.Path());
+    fs::create_directories(folder);
+    const fs::path backups = folder / "backups";
+    const fs::path elsewhere = temp.Path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    for (int i = 0; i < 12; ++i) WriteBytes(elsewhere / ("20200101T0000" + std::to_string(10 + i) + ".000Z-periodic.data"), SaveWithGold(i));
+    WriteBytes(temp.Path() / "outside.data", SaveWithGold(7));
+    switch (c.kind) {
+      case Kind::LinkedFolder: fs::create_directory_symlink(elsewhere, backups); break;
+      case Kind::DanglingLink: fs::create_directory_symlink(temp.Path() / "nowhere", backups); break;
+      case Kind::File: WriteBytes(backups, {'x'}); break;
+      case Kind::LookAlikes:
+        fs::create_directories(backups / lookAlikes[0] / "inner");
+        ASSERT_EQ(::mkfifo((backups / lookAlikes[1]).c_str(), 0644), 0);
+        fs::create_symlink(temp.Path() / "nowhere", backups / lookAlikes[2]);
+        fs::create_symlink(temp.Path() / "outside.data", backups / lookAlikes[3]);
+        break;
+    }
+    lines.clear();
+    SaveBackups b = Backups();
+    for (int a = 1; a <= 4; ++a) {
+      if (*c.said != '\0') {
+        try {
+          b.Make(BackupKind::Ascension, SaveWithGold(100 + a));
+          ADD_FAILURE() << "a backup was made through " << backups;
+        } catch (const std::exception& e) {
+          EXPECT_EQ(std::string(e.what()), "the backup folder " + backups.string() + c.said);
+        }
+      } else {
+        b.Make(BackupKind::Ascension, SaveWithGold(100 + a));
+      }
+    }
+    for (int p = 1; p <= 12; ++p) {
+      if (*c.said == '\0') b.Make(BackupKind::Periodic, SaveWithGold(p));
+    }
+    std::size_t elsewhereLeft = 0;
+    for (const auto& e : fs::directory_iterator(elsewhere)) elsewhereLeft += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(elsewhereLeft, 12u) << "nothing outside the data folder was removed";
+    EXPECT_EQ(GoldOf(temp.Path() / "outside.data"), 7);
+    EXPECT_FALSE(fs::exists(temp.Path() / "nowhere")) << "nothing was made through a dangling link";
+    if (*c.said != '\0') {
+      EXPECT_TRUE(b.List().empty());
+      EXPECT_TRUE(!lines.empty() && lines.back() == "Backups: the backup folder " + backups.string() + c.said)
+          << (lines.empty() ? "no line" : lines.back());
+    } else {
+      // The restore points of the last three real ascensions and the seven newest others.
+      const std::vector<std::pair<BackupKind, double>> expected = {
+          {BackupKind::Ascension, 102}, {BackupKind::Ascension, 103}, {BackupKind::Ascension, 104},
+          {BackupKind::Periodic, 6},    {BackupKind::Periodic, 7},    {BackupKind::Periodic, 8},
+          {BackupKind::Periodic, 9},    {BackupKind::Periodic, 10},   {BackupKind::Periodic, 11},
+          {BackupKind::Periodic, 12}};
+      EXPECT_EQ(Kept(), expected);
+      for (const std::string& name : lookAlikes) {
+        EXPECT_TRUE(fs::exists(fs::symlink_status(backups / name))) << name << " was left alone";
+      }
+    }
+  }
 }
 
 TEST_F(SaveBackupsTest, ReplaceSaveKeepsTheOldFileFirstAndSparesTheOneRestored) {
