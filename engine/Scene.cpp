@@ -10,6 +10,19 @@
 
 namespace Engine {
 
+namespace {
+
+// Starts run in rounds: a component that a Start enables or creates starts in the same frame, in
+// a further round. Components that keep enabling each other stop holding the frame after this
+// many rounds; the rest start in the next frame.
+constexpr int MaxStartRounds = 64;
+// The accumulator steps once it holds a whole step less a rounding error: frame times of 0.02 s
+// added up in floats fall a few units in the last place short of whole steps, which would skip
+// a step now and then.
+constexpr float WholeStep = 0.9999f;
+
+}  // namespace
+
 Scene& Component::GetScene() const { return owner->GetScene(); }
 
 GameObject::GameObject(Scene& ownerScene, uint64_t newId, std::string newName)
@@ -224,7 +237,7 @@ void Scene::RunStarts() {
   // Only the components that have not started are looked at (most of a long-running scene has);
   // they start in the order of a walk over every object and its components.
   std::vector<std::pair<std::pair<uint64_t, std::size_t>, Component*>> due;
-  for (int round = 0; round < 64; ++round) {
+  for (int round = 0; round < MaxStartRounds; ++round) {
     due.clear();
     for (Component* c : unstarted) {
       const GameObject* o = c->owner;
@@ -247,15 +260,14 @@ void Scene::Frame(float dt) {
   RunStarts();
   physicsAccumulator += dt;
   int steps = 0;
-  while (physicsAccumulator >= settings.fixedStep * 0.9999f && steps < settings.maxStepsPerFrame) {
+  while (physicsAccumulator >= settings.fixedStep * WholeStep && steps < settings.maxStepsPerFrame) {
     physics->Step(*this, settings.fixedStep);
     physicsAccumulator -= settings.fixedStep;
     ++steps;
   }
   if (steps == settings.maxStepsPerFrame && physicsAccumulator > settings.fixedStep) physicsAccumulator = 0;
   RunStarts();
-  ApplyKeys();
-  DispatchClicks();
+  ui.Handle(*this);
   // Who is due is fixed before the first call: a component enabled or started by another's
   // Update waits for the next frame.
   std::vector<Component*> updating;
@@ -272,8 +284,7 @@ void Scene::Frame(float dt) {
     Component* c = frameEnders[i];
     Guard("OnFrameEnd", [c] { c->OnFrameEnd(); });
   }
-  // A key's tap is one touch for one frame.
-  std::erase_if(input.touches, [](const Touch& t) { return t.fingerId == KeyTapFinger; });
+  ui.EndFrame(*this);
   input.NextFrame();
   time.time += dt;
   ++time.frameCount;
@@ -330,143 +341,11 @@ Camera* Scene::MainCamera() const {
   return nullptr;
 }
 
-void Scene::QueueClick(Vec2 screenPoint) { pendingClicks.push_back(screenPoint); }
+void Scene::QueueClick(Vec2 screenPoint) { ui.QueueClick(screenPoint); }
 
-bool Scene::QueuePress(std::string_view objectName) {
-  for (const auto& o : objects) {
-    if (o->name == objectName && !o->isTemplate && !o->destroyQueued && o->GetComponent<Button>() != nullptr) {
-      pendingPresses.emplace_back(objectName);
-      return true;
-    }
-  }
-  return false;
-}
+bool Scene::QueuePress(std::string_view objectName) { return ui.QueuePress(*this, objectName); }
 
-std::optional<Vec2> Scene::ScreenPointOf(std::string_view name) const {
-  GameObject* o = Find(name);
-  if (o == nullptr) return std::nullopt;
-  const Vec3 p = o->Position();
-  for (const GameObject* a = o; a != nullptr; a = a->Parent()) {
-    if (a->GetComponent<Canvas>() != nullptr) return Vec2{p.x, p.y};  // widgets are placed in screen pixels
-  }
-  Camera* camera = MainCamera();
-  if (camera == nullptr) return std::nullopt;
-  const Vec3 s = camera->WorldToScreenPoint(p);
-  return Vec2{s.x, s.y};
-}
-
-void Scene::ApplyKeys() {
-  for (const KeyPress& k : input.keys) {
-    if (k.alt) continue;
-    if (k.key == Key::Escape) {
-      for (auto it = keys.Escapes().rbegin(); it != keys.Escapes().rend(); ++it) {
-        GameObject* panel = Find(it->panel);
-        if (panel != nullptr && panel->ActiveInHierarchy()) {
-          QueuePress(it->closeControl);
-          break;
-        }
-      }
-    }
-    // A bound control gets a click over its centre: whatever covers it takes the click instead.
-    for (const KeyBindings::Binding& b : keys.Presses()) {
-      if (b.key != k.key) continue;
-      if (const auto p = ScreenPointOf(b.name)) QueueClick(*p);
-    }
-    for (const KeyBindings::Binding& b : keys.Taps()) {
-      if (b.key != k.key) continue;
-      const auto p = ScreenPointOf(b.name);
-      if (!p) continue;
-      if (input.mobilePlatform) {
-        input.touches.push_back({KeyTapFinger, TouchPhase::Began, *p});
-      } else {
-        input.mouseButtonDown = true;
-        input.mousePosition = *p;
-      }
-      QueueClick(*p);
-    }
-  }
-}
-
-namespace {
-
-using ClickTarget = std::pair<GameObject*, Vec3>;
-
-/// The live click targets under `o` in drawing order (depth first; canvases are taken by their
-/// sorting order) with their world positions, worked out on the way down as
-/// GameObject::Position() does.
-void CollectWidgets(GameObject& o, Vec3 position, std::vector<ClickTarget>& out) {
-  if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
-  if (o.GetComponent<ImageWidget>() != nullptr || o.GetComponent<Button>() != nullptr) out.emplace_back(&o, position);
-  for (GameObject* child : o.Children()) CollectWidgets(*child, position + child->LocalPosition(), out);
-}
-
-bool Contains(const ClickTarget& t, Vec2 p) {
-  const Vec3 c = t.second;
-  const Vec2 s = HitSize(*t.first);
-  return p.x >= c.x - s.x / 2 && p.x <= c.x + s.x / 2 && p.y >= c.y - s.y / 2 && p.y <= c.y + s.y / 2;
-}
-
-/// The object whose button a click at p reaches: the topmost target there, or its nearest
-/// ancestor with a button.
-GameObject* ButtonOver(const std::vector<ClickTarget>& targets, Vec2 p) {
-  GameObject* hit = nullptr;
-  for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-    if (Contains(*it, p)) {
-      hit = it->first;
-      break;
-    }
-  }
-  for (GameObject* o = hit; o != nullptr; o = o->Parent()) {
-    if (o->GetComponent<Button>() != nullptr) return o;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-std::vector<ClickTarget> Scene::ClickTargets() const {
-  std::vector<std::pair<int, GameObject*>> canvases;
-  for (const auto& o : objects) {
-    if (o->isTemplate || o->destroyQueued || !o->ActiveInHierarchy()) continue;
-    if (auto* canvas = o->GetComponent<Canvas>()) canvases.emplace_back(canvas->sortingOrder, o.get());
-  }
-  std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<ClickTarget> widgets;
-  for (auto& [order, canvas] : canvases) CollectWidgets(*canvas, canvas->Position(), widgets);
-  return widgets;
-}
-
-GameObject* Scene::ButtonAt(Vec2 screenPoint) const { return ButtonOver(ClickTargets(), screenPoint); }
-
-void Scene::DispatchClicks() {
-  std::vector<std::string> presses;
-  presses.swap(pendingPresses);
-  for (const std::string& name : presses) {
-    for (const auto& o : objects) {
-      if (o->name != name || o->isTemplate || o->destroyQueued) continue;
-      Button* b = o->GetComponent<Button>();
-      if (b == nullptr) continue;
-      if (o->ActiveInHierarchy() && b->interactable && b->onClick) {
-        ++b->clicks;
-        Guard("Click", b->onClick);
-      }
-      break;
-    }
-  }
-  std::vector<Vec2> clicks;
-  clicks.swap(pendingClicks);
-  if (clicks.empty()) return;
-  const std::vector<ClickTarget> widgets = ClickTargets();
-  for (Vec2 p : clicks) {
-    if (GameObject* o = ButtonOver(widgets, p)) {
-      Button* b = o->GetComponent<Button>();
-      if (b->interactable && b->onClick) {
-        ++b->clicks;
-        Guard("Click", b->onClick);
-      }
-    }
-  }
-}
+GameObject* Scene::ButtonAt(Vec2 screenPoint) const { return ui.ButtonAt(*this, screenPoint); }
 
 void Scene::LogFailure(const char* what, const std::exception& e) { log.Write(std::string("Exception in ") + what + ": " + e.what()); }
 

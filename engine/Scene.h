@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/KeyBindings.h"
+#include "engine/UiInput.h"
 #include "engine/Math.h"
 
 namespace Engine {
@@ -211,8 +212,8 @@ struct SceneSettings {
 };
 
 /// Owns every scene object and runs the frame: start hooks of new components, physics steps
-/// with contact and trigger events after each step, UI clicks, per-frame hooks, then the
-/// destruction queue.
+/// with contact and trigger events after each step, the UI input (keys, presses and clicks:
+/// UiInput), per-frame hooks, then the destruction queue.
 class Scene {
  public:
   Scene(Log& log, Input& input, Device& device, AudioBackend& audio, SceneSettings settings = {});
@@ -268,7 +269,7 @@ class Scene {
   /// or nullptr when the topmost widget there belongs to no button.
   GameObject* ButtonAt(Vec2 screenPoint) const;
   /// What the keys do; the content registers its bindings here.
-  KeyBindings& Keys() { return keys; }
+  KeyBindings& Keys() { return ui.Keys(); }
 
   Log& GetLog() const { return log; }
   Input& GetInput() const { return input; }
@@ -296,12 +297,6 @@ class Scene {
   /// Puts a just-awoken component among those the frame updates, in object and component order.
   void AddUpdater(Component* c);
   void RunStarts();
-  /// The screen point over the named live object's centre (widgets are placed in screen pixels).
-  std::optional<Vec2> ScreenPointOf(std::string_view name) const;
-  void ApplyKeys();
-  void DispatchClicks();
-  /// The live click targets of the active canvases, in drawing order.
-  std::vector<std::pair<GameObject*, Vec3>> ClickTargets() const;
   void DestroyQueued();
   void LogFailure(const char* what, const std::exception& e);
 
@@ -319,9 +314,7 @@ class Scene {
   std::vector<Component*> updaters;   ///< awoken, with an Update, by object id and component order
   std::vector<Component*> frameEnders;  ///< OnFrameEnd at each frame's end, in the order they asked
   uint64_t activityVersion = 1;       ///< grows whenever an object's activity or parent changes
-  std::vector<Vec2> pendingClicks;
-  std::vector<std::string> pendingPresses;
-  KeyBindings keys;
+  UiInput ui;
   uint64_t nextId = 1;
   bool loaded = false;
   float physicsAccumulator = 0;

@@ -198,6 +198,26 @@ TEST(SceneTest, AFailingHookEndsOnlyThatStepAndIsLogged) {
   EXPECT_NE(f.log.Lines().back().find("disk full"), std::string::npos);
 }
 
+// A falling body's speed counts the fixed steps: each adds gravity x 0.02 s. A stalled frame of
+// 1 s owes 50 steps but runs the cap of 8, and the backlog is dropped rather than carried into
+// the next frames; frame times that add up to whole steps lose none to float rounding.
+TEST(SceneTest, ALongFrameRunsAtMostTheCapOfFixedStepsAndDropsTheRest) {
+  EngineFixture f;
+  GameObject& faller = f.scene->CreateObject("faller");
+  auto& rb = faller.AddComponent<Rigidbody2D>();
+  faller.AddComponent<Collider2D>().size = {0.5f, 0.5f};
+  f.scene->Load();
+  const float perStep = 9.81f * 0.02f;
+  f.scene->Frame(1.0f);
+  EXPECT_NEAR(rb.Velocity().y, -8 * perStep, 1e-4f) << "8 steps, not 50 and not 9";
+  f.scene->Frame(0.02f);
+  EXPECT_NEAR(rb.Velocity().y, -9 * perStep, 1e-4f) << "the next frame steps once: the backlog is gone";
+  // 400 frames of 0.0025 s: in floats eight of them fall just short of 0.02, so by the letter
+  // the fiftieth step would wait for a later frame.
+  for (int i = 0; i < 400; ++i) f.scene->Frame(0.0025f);
+  EXPECT_NEAR(rb.Velocity().y, -59 * perStep, 1e-3f) << "a second of short frames is fifty steps";
+}
+
 TEST(PhysicsTest, ContactsAndTriggersComeFromRealBodiesAfterTheStep) {
   std::vector<std::string> j;  // outlives the scene, which reports its objects going
   EngineFixture f;
