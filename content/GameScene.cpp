@@ -63,6 +63,12 @@ constexpr uint16_t LayerMiner = 0x0002;
 constexpr uint16_t LayerCloud = 0x0004;
 constexpr uint16_t LayerCloudDestroyer = 0x0008;
 
+// What a thumb and an eye need on a phone showing the screen's 720 pixels across in 360: the
+// least size a control takes presses over (16 pixels kept clear between two) and the least
+// size a text is drawn at.
+constexpr float LeastControlSize = 96;
+constexpr int LeastTextSize = 24;
+
 // Palette of the screen.
 constexpr Color Cream{0.98f, 0.94f, 0.82f, 1};
 constexpr Color Gold{1.0f, 0.84f, 0.30f, 1};
@@ -86,7 +92,8 @@ class UiBuilder {
     t.text = text;
     t.fontSize = size;
     t.resizeTextMaxSize = size;
-    t.resizeTextMinSize = std::min(size, 12);
+    // Best fit never goes below what a phone's reader can read; a longer text wraps instead.
+    t.resizeTextMinSize = std::min(size, LeastTextSize);
     t.resizeTextForBestFit = true;
     t.alignment = anchor;
     t.color = color;
@@ -118,6 +125,10 @@ class UiBuilder {
     Button& b = MakeButton(parent, name, x, y, size, size, "ui_bar", std::move(onClick));
     Picture(b.Object(), name + "Icon", x, y, size * 0.7f, size * 0.7f, icon);
     return b;
+  }
+  /// A panel's close control: a cross in a frame at the panel's top-right corner.
+  Button& CloseButton(GameObject& parent, const std::string& name, float y, std::function<void()> onClick) {
+    return IconButton(parent, name, 628, y, LeastControlSize, "icon_close", std::move(onClick));
   }
 
  private:
@@ -155,10 +166,14 @@ Engine::AudioSource& Sound(Scene& scene, GameObject& parent, const std::string& 
 SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& settings, const SceneServices& services) {
   SceneHandles h;
   UiBuilder ui(scene, assets);
+  // The screen's height: the top bar and the gauge hang from its top, the rows stand on its
+  // bottom, the mine fills what lies between.
+  const float H = ScreenHeight;
 
-  // Camera: 100 pixels per unit, the mine floor across the middle of the screen.
+  // Camera: 100 pixels per unit; the foot of the ground (y = -1.8) 560 pixels over the
+  // screen's bottom, just behind the top of the rows.
   GameObject& cameraObject = scene.CreateObject("Main Camera");
-  cameraObject.SetPosition({0, 0, -10});
+  cameraObject.SetPosition({0, -1.8f - (560 - H / 2) / 100, -10});
   auto& camera = cameraObject.AddComponent<Engine::Camera>();
   camera.background = {0.36f, 0.56f, 0.86f, 1};
 
@@ -274,7 +289,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   auto& clouds = cloudsObject.AddComponent<Vendrisk::CloudsGenerator>();
   clouds.Cloud = &cloud;
   h.clouds = &clouds;
-  const float cloudHeights[] = {2.0f, 2.9f, 3.7f};
+  const float cloudHeights[] = {1.6f, 2.1f, 2.5f};
   for (int i = 0; i < 3; ++i) {
     GameObject& p = scene.CreateObject("CloudPoint" + std::to_string(i));
     p.SetTag("CloudPoint");
@@ -346,55 +361,61 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   auto& transfer = scene.CreateObject("SaveTransfer").AddComponent<Vendrisk::SaveTransferController>();
   h.saveTransfer = &transfer;
 
-  // Top bar: balance and the five round buttons.
-  ui.Picture(canvasObject, "TopBar", 360, 1230, 720, 100, "ui_bar", false);
-  ui.Picture(canvasObject, "GoldGemIcon", 44, 1230, 48, 48, "gold_gem");
-  u.TextGoldGems = &ui.Label(canvasObject, "TextGoldGems", 200, 1230, 256, 60, "0.00", 38, TextAnchor::MiddleLeft, Gold, true);
-  stats.ButtonStatistics = &ui.IconButton(canvasObject, "ButtonStatistics", 372, 1230, 66, "icon_statistics", [&stats] { stats.ShowPanelStatistics(); });
-  u.ButtonRedGems = &ui.IconButton(canvasObject, "ButtonRedGems", 444, 1230, 66, "red_gem_small", [&u] { u.ShowPanelRedGem(); });
-  u.ButtonLeaderboard = &ui.IconButton(canvasObject, "ButtonLeaderboard", 516, 1230, 66, "icon_leaderboard", [&play] { play.ShowLeaderboard(); });
-  u.ButtonAchievements = &ui.IconButton(canvasObject, "ButtonAchievements", 588, 1230, 66, "icon_achievements", [&play] { play.ShowAchivements(); });
-  u.ButtonSettings = &ui.IconButton(canvasObject, "ButtonSettings", 660, 1230, 66, "icon_settings", [&u] { u.ShowPanelSettings(); });
+  // Top bar: the balance across its top, the five buttons under it.
+  ui.Picture(canvasObject, "TopBar", 360, H - 88, 720, 176, "ui_bar", false);
+  ui.Picture(canvasObject, "GoldGemIcon", 40, H - 32, 48, 48, "gold_gem");
+  u.TextGoldGems = &ui.Label(canvasObject, "TextGoldGems", 392, H - 32, 640, 56, "0.00", 38, TextAnchor::MiddleLeft, Gold, true);
+  const float barY = H - 116;
+  auto barX = [](int i) { return 88 + 136 * static_cast<float>(i); };
+  stats.ButtonStatistics = &ui.IconButton(canvasObject, "ButtonStatistics", barX(0), barY, LeastControlSize, "icon_statistics", [&stats] { stats.ShowPanelStatistics(); });
+  u.ButtonRedGems = &ui.IconButton(canvasObject, "ButtonRedGems", barX(1), barY, LeastControlSize, "red_gem_small", [&u] { u.ShowPanelRedGem(); });
+  u.ButtonLeaderboard = &ui.IconButton(canvasObject, "ButtonLeaderboard", barX(2), barY, LeastControlSize, "icon_leaderboard", [&play] { play.ShowLeaderboard(); });
+  u.ButtonAchievements = &ui.IconButton(canvasObject, "ButtonAchievements", barX(3), barY, LeastControlSize, "icon_achievements", [&play] { play.ShowAchivements(); });
+  u.ButtonSettings = &ui.IconButton(canvasObject, "ButtonSettings", barX(4), barY, LeastControlSize, "icon_settings", [&u] { u.ShowPanelSettings(); });
 
   // Ascension gauge and button.
-  ui.Picture(canvasObject, "GaugeBack", 360, 1115, 700, 110, "ui_row", false).color = {1, 1, 1, 0.85f};
-  ui.Picture(canvasObject, "ImageRedGemEmpty", 70, 1115, 88, 88, "red_gem_empty");
-  u.ImageRedGem = &ui.Picture(canvasObject, "ImageRedGem", 70, 1115, 88, 88, "red_gem");
+  const float gaugeY = H - 240;
+  ui.Picture(canvasObject, "GaugeBack", 360, gaugeY, 704, 104, "ui_row", false).color = {1, 1, 1, 0.85f};
+  ui.Picture(canvasObject, "ImageRedGemEmpty", 64, gaugeY, 88, 88, "red_gem_empty");
+  u.ImageRedGem = &ui.Picture(canvasObject, "ImageRedGem", 64, gaugeY, 88, 88, "red_gem");
   u.ImageRedGem->fillMethod = Engine::FillMethod::Vertical;
   u.ImageRedGem->fillAmount = 0;
-  u.TextPercentageRedGem = &ui.Label(canvasObject, "TextPercentageRedGem", 250, 1115, 240, 60, "0,00 %", 40, TextAnchor::MiddleLeft, Cream, true);
-  u.ButtonAscend = &ui.MakeButton(canvasObject, "ButtonAscend", 575, 1115, 230, 84, "ui_button", [&u] { u.ShowPanelAscend(); });
-  ui.Picture(u.ButtonAscend->Object(), "AscendArrow", 490, 1115, 48, 48, "icon_ascend");
-  u.TextAscend = &ui.Label(u.ButtonAscend->Object(), "TextAscend", 595, 1115, 170, 60, "ASCEND", 30, TextAnchor::MiddleCenter, {1, 0, 0, 1});
+  u.TextPercentageRedGem = &ui.Label(canvasObject, "TextPercentageRedGem", 248, gaugeY, 260, 60, "0,00 %", 40, TextAnchor::MiddleLeft, Cream, true);
+  u.ButtonAscend = &ui.MakeButton(canvasObject, "ButtonAscend", 587, gaugeY, 230, LeastControlSize, "ui_button", [&u] { u.ShowPanelAscend(); });
+  ui.Picture(u.ButtonAscend->Object(), "AscendArrow", 502, gaugeY, 48, 48, "icon_ascend");
+  u.TextAscend = &ui.Label(u.ButtonAscend->Object(), "TextAscend", 607, gaugeY, 170, 60, "ASCEND", 30, TextAnchor::MiddleCenter, {1, 0, 0, 1});
   u.TransitionToRed = true;
 
-  // The five gold-upgrade rows.
+  // The five gold-upgrade rows, a thumb's height each.
   float rowY[5];
-  for (int k = 0; k < 5; ++k) rowY[k] = 405 - 90.0f * static_cast<float>(k);
-  // How many one press buys: the toggle over the ground, its caption under it.
+  for (int k = 0; k < 5; ++k) rowY[k] = 520 - 112.0f * static_cast<float>(k);
+  // How many one press buys: the toggle over the ground, its caption beside it.
   GameObject& bulkObject = scene.CreateObject("BulkBuy");
   auto& bulk = bulkObject.AddComponent<Vendrisk::BulkBuy>();
-  bulk.ButtonBulk = &ui.MakeButton(canvasObject, "ButtonBulk", 655, 513, 114, 42, "ui_button", [&bulk] { bulk.CycleMode(); });
-  bulk.TextBulkMode = &ui.Label(bulk.ButtonBulk->Object(), "TextBulkMode", 655, 513, 100, 36, "\u00D71", 28, TextAnchor::MiddleCenter, Cream, true);
-  bulk.TextBulk = &ui.Label(canvasObject, "TextBulk", 480, 477, 460, 30, "", 22, TextAnchor::MiddleRight, Gold);
-  GameObject& rows = ui.Node(canvasObject, "UpgradeRows", 360, 230, 720, 460);
-  ui.Picture(rows, "RowsBack", 360, 230, 720, 460, "ui_panel", false);
-  auto rowFrame = [&](int k, const std::string& name) { ui.Picture(rows, name, 360, rowY[k], 700, 86, "ui_row", false); };
+  bulk.ButtonBulk = &ui.MakeButton(canvasObject, "ButtonBulk", 640, 640, 120, LeastControlSize, "ui_button", [&bulk] { bulk.CycleMode(); });
+  bulk.TextBulkMode = &ui.Label(bulk.ButtonBulk->Object(), "TextBulkMode", 640, 640, 104, 60, "\u00D71", 30, TextAnchor::MiddleCenter, Cream, true);
+  bulk.TextBulk = &ui.Label(canvasObject, "TextBulk", 290, 640, 548, 64, "", 24, TextAnchor::MiddleRight, Gold);
+  GameObject& rows = ui.Node(canvasObject, "UpgradeRows", 360, 288, 720, 576);
+  ui.Picture(rows, "RowsBack", 360, 288, 720, 576, "ui_panel", false);
+  auto rowFrame = [&](int k, const std::string& name) { ui.Picture(rows, name, 360, rowY[k], 704, 104, "ui_row", false); };
   auto buyButton = [&](int k, const std::string& name, std::function<void()> onClick) -> Button& {
-    Button& b = ui.MakeButton(rows, name, 630, rowY[k], 140, 64, "ui_button", std::move(onClick));
-    ui.Picture(b.Object(), name + "Icon", 630, rowY[k], 40, 40, "icon_ascend");
+    Button& b = ui.MakeButton(rows, name, 640, rowY[k], 120, LeastControlSize, "ui_button", std::move(onClick));
+    ui.Picture(b.Object(), name + "Icon", 640, rowY[k], 44, 44, "icon_ascend");
     return b;
   };
+  // Three lines a row: the title, then the level, then the price.
   auto title = [&](int k, const std::string& name) -> Text* {
-    return &ui.Label(rows, name, 250, rowY[k] + 20, 440, 32, "", 22, TextAnchor::MiddleLeft, Gold);
+    return &ui.Label(rows, name, 290, rowY[k] + 33, 540, 34, "", 26, TextAnchor::MiddleLeft, Gold);
   };
-  auto caption = [&](int k, GameObject& parent, const std::string& name, float x) -> Text* {
-    return &ui.Label(parent, name, x, rowY[k] - 18, 100, 30, "", 18, TextAnchor::MiddleRight);
+  auto caption = [&](int k, GameObject& parent, const std::string& name, float line) -> Text* {
+    return &ui.Label(parent, name, 125, rowY[k] + line, 210, 34, "", 24, TextAnchor::MiddleRight);
   };
-  auto value = [&](int k, const std::string& name, float x, float w) -> Text* {
-    return &ui.Label(rows, name, x, rowY[k] - 18, w, 34, "", 26, TextAnchor::MiddleLeft, Cream, true);
+  auto value = [&](int k, const std::string& name, float line, float x, float w) -> Text* {
+    return &ui.Label(rows, name, x + w / 2, rowY[k] + line, w, 38, "", 24, TextAnchor::MiddleLeft, Cream, true);
   };
-  auto gemIcon = [&](int k, const std::string& name) -> ImageWidget* { return &ui.Picture(rows, name, 545, rowY[k] - 18, 26, 26, "gold_gem"); };
+  auto gemIcon = [&](int k, const std::string& name) -> ImageWidget* { return &ui.Picture(rows, name, 252, rowY[k] - 34, 26, 26, "gold_gem"); };
+  constexpr float LevelLine = 0;
+  constexpr float PriceLine = -34;
 
   // The five rows: title, level caption and value, price caption (inside its price group where
   // the row has one) and value, gold-gem icon, buy button.
@@ -445,15 +466,15 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     const GoldRow& r = goldRows[k];
     rowFrame(k, r.frame);
     *r.title = title(k, r.titleName);
-    *r.levelCaption = caption(k, rows, r.levelCaptionName, 80);
-    *r.level = value(k, r.levelName, 185, 100);
+    *r.levelCaption = caption(k, rows, r.levelCaptionName, LevelLine);
+    *r.level = value(k, r.levelName, LevelLine, 240, 330);
     GameObject* captionParent = &rows;
     if (r.priceGroup != nullptr) {
-      *r.priceGroup = &ui.Label(rows, r.priceGroupName, 290, rowY[k] - 18, 100, 30, "", 18);
+      *r.priceGroup = &ui.Label(rows, r.priceGroupName, 125, rowY[k] + PriceLine, 210, 34, "", 24);
       captionParent = &(*r.priceGroup)->Object();
     }
-    *r.priceCaption = caption(k, *captionParent, r.priceCaptionName, 290);
-    *r.price = value(k, r.priceName, 440, 180);
+    *r.priceCaption = caption(k, *captionParent, r.priceCaptionName, PriceLine);
+    *r.price = value(k, r.priceName, PriceLine, 272, 298);
     ImageWidget* gem = gemIcon(k, r.gemName);
     if (r.gem != nullptr) *r.gem = gem;
     const auto buy = r.buy;
@@ -467,136 +488,139 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   // A panel is a shade over the whole screen (it also takes the clicks meant for what lies
   // under it) with its frame and contents as children.
   auto panel = [&](const std::string& name) -> ImageWidget& {
-    ImageWidget& shade = ui.Picture(canvasObject, name, 360, 640, ScreenWidth, ScreenHeight, "", false);
+    ImageWidget& shade = ui.Picture(canvasObject, name, 360, H / 2, ScreenWidth, H, "", false);
     shade.color = {0, 0, 0, 0.5f};
     return shade;
   };
 
-  // Settings panel.
+  // The panels stand in the middle of the screen, a little above it; cy is their frames' centre.
+  const float cy = H / 2 + 40;
+
+  // Settings panel: the three switches in a column, the save's export and import under them.
   ImageWidget& settingsPanel = panel("PanelSettings");
   u.PanelSettings = &settingsPanel;
   GameObject& sp = settingsPanel.Object();
-  ui.Picture(sp, "SettingsFrame", 360, 680, 660, 620, "ui_row", false);
-  ui.Picture(sp, "SettingsIcon", 360, 930, 64, 64, "icon_settings");
-  u.TextMusic = &ui.Label(sp, "TextMusic", 260, 820, 300, 60, "Music", 32);
+  ui.Picture(sp, "SettingsFrame", 360, cy, 660, 700, "ui_row", false);
+  ui.Picture(sp, "SettingsIcon", 360, cy + 290, 64, 64, "icon_settings");
+  u.TextMusic = &ui.Label(sp, "TextMusic", 260, cy + 170, 300, 60, "Music", 32);
   {
-    Button& b = ui.MakeButton(sp, "MusicSwitch", 530, 820, 96, 80, "ui_bar", [&game] { game.SwitchMusic(); });
-    u.ImageMusic = &ui.Picture(b.Object(), "ImageMusic", 530, 820, 56, 56, "music_on");
+    Button& b = ui.MakeButton(sp, "MusicSwitch", 530, cy + 170, 112, LeastControlSize, "ui_bar", [&game] { game.SwitchMusic(); });
+    u.ImageMusic = &ui.Picture(b.Object(), "ImageMusic", 530, cy + 170, 56, 56, "music_on");
   }
-  u.TextSound = &ui.Label(sp, "TextSound", 260, 710, 300, 60, "Sound", 32);
+  u.TextSound = &ui.Label(sp, "TextSound", 260, cy + 58, 300, 60, "Sound", 32);
   {
-    Button& b = ui.MakeButton(sp, "SoundSwitch", 530, 710, 96, 80, "ui_bar", [&game] { game.SwitchSound(); });
-    u.ImageSound = &ui.Picture(b.Object(), "ImageSound", 530, 710, 56, 56, "sound_on");
+    Button& b = ui.MakeButton(sp, "SoundSwitch", 530, cy + 58, 112, LeastControlSize, "ui_bar", [&game] { game.SwitchSound(); });
+    u.ImageSound = &ui.Picture(b.Object(), "ImageSound", 530, cy + 58, 56, 56, "sound_on");
   }
-  u.TextLanguage = &ui.Label(sp, "TextLanguage", 260, 600, 300, 60, "Language", 32);
+  u.TextLanguage = &ui.Label(sp, "TextLanguage", 260, cy - 54, 300, 60, "Language", 32);
   {
-    Button& b = ui.MakeButton(sp, "LanguageButton", 530, 600, 96, 80, "ui_bar", [&u] { u.ChangeLanguage(); });
-    u.ImageFlagLanguage = &ui.Picture(b.Object(), "ImageFlagLanguage", 530, 600, 64, 44, "flag_uk");
+    Button& b = ui.MakeButton(sp, "LanguageButton", 530, cy - 54, 112, LeastControlSize, "ui_bar", [&u] { u.ChangeLanguage(); });
+    u.ImageFlagLanguage = &ui.Picture(b.Object(), "ImageFlagLanguage", 530, cy - 54, 64, 44, "flag_uk");
   }
   // Export and import of the save, and the outcome of the last one.
   {
-    Button& e = ui.MakeButton(sp, "ButtonExport", 215, 505, 250, 76, "ui_button", [&transfer] { transfer.ExportSave(); });
-    transfer.TextExport = &ui.Label(e.Object(), "TextExport", 215, 505, 220, 56, "EXPORT", 26, TextAnchor::MiddleCenter);
-    Button& i = ui.MakeButton(sp, "ButtonImport", 505, 505, 250, 76, "ui_button", [&transfer] { transfer.AskImportSave(); });
-    transfer.TextImport = &ui.Label(i.Object(), "TextImport", 505, 505, 220, 56, "IMPORT", 26, TextAnchor::MiddleCenter);
+    Button& e = ui.MakeButton(sp, "ButtonExport", 215, cy - 166, 250, LeastControlSize, "ui_button", [&transfer] { transfer.ExportSave(); });
+    transfer.TextExport = &ui.Label(e.Object(), "TextExport", 215, cy - 166, 220, 56, "EXPORT", 26, TextAnchor::MiddleCenter);
+    Button& i = ui.MakeButton(sp, "ButtonImport", 505, cy - 166, 250, LeastControlSize, "ui_button", [&transfer] { transfer.AskImportSave(); });
+    transfer.TextImport = &ui.Label(i.Object(), "TextImport", 505, cy - 166, 220, 56, "IMPORT", 26, TextAnchor::MiddleCenter);
   }
-  transfer.TextSaveTransfer = &ui.Label(sp, "TextSaveTransfer", 360, 445, 600, 38, "", 20, TextAnchor::MiddleCenter, Gold);
-  u.TextVersion = &ui.Label(sp, "TextVersion", 360, 398, 400, 36, "", 22, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
-  ui.IconButton(sp, "CloseSettings", 640, 940, 64, "icon_close", [&u] { u.HiddenPanels(); });
+  transfer.TextSaveTransfer = &ui.Label(sp, "TextSaveTransfer", 360, cy - 248, 600, 64, "", 24, TextAnchor::MiddleCenter, Gold);
+  u.TextVersion = &ui.Label(sp, "TextVersion", 360, cy - 306, 400, 40, "", 24, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
+  ui.CloseButton(sp, "CloseSettings", cy + 290, [&u] { u.HiddenPanels(); });
 
   // Ascension panel.
   ImageWidget& ascendPanel = panel("PanelAscend");
   u.PanelAscend = &ascendPanel;
   GameObject& ap = ascendPanel.Object();
-  ui.Picture(ap, "AscendFrame", 360, 680, 660, 760, "ui_row", false);
-  u.TextTitleAscend = &ui.Label(ap, "TextTitleAscend", 360, 1000, 520, 70, "ASCEND", 44, TextAnchor::MiddleCenter, Gold);
-  u.TextInfoRedGem = &ui.Label(ap, "TextInfoRedGem", 360, 870, 580, 170, "", 24, TextAnchor::MiddleCenter);
-  u.TextWinOneRedGem = &ui.Label(ap, "TextWinOneRedGem", 360, 750, 580, 50, "", 26, TextAnchor::MiddleCenter);
+  ui.Picture(ap, "AscendFrame", 360, cy, 660, 760, "ui_row", false);
+  u.TextTitleAscend = &ui.Label(ap, "TextTitleAscend", 330, cy + 320, 440, 70, "ASCEND", 44, TextAnchor::MiddleCenter, Gold);
+  u.TextInfoRedGem = &ui.Label(ap, "TextInfoRedGem", 360, cy + 180, 600, 190, "", 24, TextAnchor::MiddleCenter);
+  u.TextWinOneRedGem = &ui.Label(ap, "TextWinOneRedGem", 360, cy + 60, 600, 50, "", 26, TextAnchor::MiddleCenter);
   {
-    Button& b = ui.MakeButton(ap, "AscendOneRedGem", 360, 670, 300, 90, "ui_button", [&game] { game.AscendGame(1); });
-    ui.Picture(b.Object(), "AscendOneRedGemIcon", 250, 670, 50, 50, "red_gem_small");
-    u.TextAscendUI = &ui.Label(b.Object(), "TextAscendUI", 385, 670, 200, 60, "ASCEND", 30, TextAnchor::MiddleCenter);
+    Button& b = ui.MakeButton(ap, "AscendOneRedGem", 360, cy - 16, 300, LeastControlSize, "ui_button", [&game] { game.AscendGame(1); });
+    ui.Picture(b.Object(), "AscendOneRedGemIcon", 250, cy - 16, 50, 50, "red_gem_small");
+    u.TextAscendUI = &ui.Label(b.Object(), "TextAscendUI", 385, cy - 16, 200, 60, "ASCEND", 30, TextAnchor::MiddleCenter);
   }
-  u.TextWinTwoRedGem = &ui.Label(ap, "TextWinTwoRedGem", 360, 560, 580, 80, "", 24, TextAnchor::MiddleCenter);
-  u.ButtonVideoAscend = &ui.MakeButton(ap, "ButtonVideoAscend", 360, 450, 180, 120, "video_disabled", [&admob] { admob.ShowVideoAd(); });
+  u.TextWinTwoRedGem = &ui.Label(ap, "TextWinTwoRedGem", 360, cy - 122, 600, 90, "", 24, TextAnchor::MiddleCenter);
+  u.ButtonVideoAscend = &ui.MakeButton(ap, "ButtonVideoAscend", 360, cy - 262, 180, 120, "video_disabled", [&admob] { admob.ShowVideoAd(); });
   u.ButtonVideoAscend->Object().GetComponent<ImageWidget>()->preserveAspect = true;
-  ui.IconButton(ap, "CloseAscend", 640, 1010, 64, "icon_close", [&u] { u.HiddenPanels(); });
+  ui.CloseButton(ap, "CloseAscend", cy + 320, [&u] { u.HiddenPanels(); });
 
-  // Red-gem panel.
+  // Red-gem panel: the gems to spend, then three boxes of an upgrade each, all inside the frame.
   ImageWidget& redPanel = panel("PanelRedGems");
   u.PanelRedGems = &redPanel;
   GameObject& rp = redPanel.Object();
-  ui.Picture(rp, "RedGemsFrame", 360, 680, 660, 1000, "ui_row", false);
-  u.TextTitleRedGemAvailable = &ui.Label(rp, "TextTitleRedGemAvailable", 270, 1095, 400, 50, "", 26, TextAnchor::MiddleRight, Gold);
-  ui.Picture(rp, "RedGemAvailableIcon", 494, 1095, 34, 34, "red_gem_small");
-  u.TextRedGemAvailable = &ui.Label(rp, "TextRedGemAvailable", 560, 1095, 80, 50, "0", 34, TextAnchor::MiddleLeft, Cream, true);
+  ui.Picture(rp, "RedGemsFrame", 360, cy, 660, 1000, "ui_row", false);
+  u.TextTitleRedGemAvailable = &ui.Label(rp, "TextTitleRedGemAvailable", 220, cy + 430, 360, 60, "", 26, TextAnchor::MiddleRight, Gold);
+  ui.Picture(rp, "RedGemAvailableIcon", 420, cy + 430, 34, 34, "red_gem_small");
+  u.TextRedGemAvailable = &ui.Label(rp, "TextRedGemAvailable", 506, cy + 430, 132, 50, "0", 34, TextAnchor::MiddleLeft, Cream, true);
   auto redGroup = [&](float y, Text*& titleField, Text*& levelCaption, Text*& levelValue, Text*& effectCaption, Text*& effectValue,
                       Button*& buy, const std::string& buyName, Text*& buyCaption, Text*& priceCaption, Text*& priceValue,
                       std::function<void()> onBuy, const std::string& names) {
-    ui.Picture(rp, names + "Back", 360, y, 620, 290, "ui_row", false);
-    titleField = &ui.Label(rp, "TextTitle" + names, 360, y + 110, 580, 44, "", 24, TextAnchor::MiddleCenter, Gold);
-    levelCaption = &ui.Label(rp, "TextTitle" + names + "Level", 170, y + 45, 200, 40, "", 22, TextAnchor::MiddleRight);
-    levelValue = &ui.Label(rp, "Text" + names + "LevelValue", 345, y + 45, 120, 40, "0", 30, TextAnchor::MiddleLeft, Cream, true);
-    effectCaption = &ui.Label(rp, "TextTitle" + names + "Effect", 170, y - 10, 200, 40, "", 22, TextAnchor::MiddleRight);
-    effectValue = &ui.Label(rp, "Text" + names + "EffectValue", 345, y - 10, 120, 40, "", 30, TextAnchor::MiddleLeft, Cream, true);
-    buy = &ui.MakeButton(rp, buyName, 530, y + 25, 200, 90, "ui_button", std::move(onBuy));
-    buyCaption = &ui.Label(buy->Object(), buyName + "Caption", 530, y + 25, 180, 70, "", 22, TextAnchor::MiddleCenter);
-    priceCaption = &ui.Label(rp, "TextTitle" + names + "Price", 430, y - 70, 160, 40, "", 22, TextAnchor::MiddleRight);
-    priceValue = &ui.Label(rp, "Text" + names + "PriceValue", 560, y - 70, 80, 40, "1", 30, TextAnchor::MiddleLeft, Cream, true);
-    ui.Picture(rp, names + "PriceIcon", 625, y - 70, 30, 30, "red_gem_small");
+    ui.Picture(rp, names + "Back", 360, y, 620, 280, "ui_row", false);
+    titleField = &ui.Label(rp, "TextTitle" + names, 360, y + 96, 580, 64, "", 24, TextAnchor::MiddleCenter, Gold);
+    levelCaption = &ui.Label(rp, "TextTitle" + names + "Level", 155, y + 34, 230, 36, "", 24, TextAnchor::MiddleRight);
+    levelValue = &ui.Label(rp, "Text" + names + "LevelValue", 340, y + 34, 120, 40, "0", 30, TextAnchor::MiddleLeft, Cream, true);
+    effectCaption = &ui.Label(rp, "TextTitle" + names + "Effect", 155, y - 22, 230, 64, "", 24, TextAnchor::MiddleRight);
+    effectValue = &ui.Label(rp, "Text" + names + "EffectValue", 340, y - 22, 120, 40, "", 30, TextAnchor::MiddleLeft, Cream, true);
+    buy = &ui.MakeButton(rp, buyName, 540, y + 6, 200, LeastControlSize, "ui_button", std::move(onBuy));
+    buyCaption = &ui.Label(buy->Object(), buyName + "Caption", 540, y + 6, 184, 84, "", 24, TextAnchor::MiddleCenter);
+    priceCaption = &ui.Label(rp, "TextTitle" + names + "Price", 430, y - 96, 200, 40, "", 24, TextAnchor::MiddleRight);
+    priceValue = &ui.Label(rp, "Text" + names + "PriceValue", 570, y - 96, 70, 40, "1", 30, TextAnchor::MiddleLeft, Cream, true);
+    ui.Picture(rp, names + "PriceIcon", 625, y - 96, 30, 30, "red_gem_small");
   };
-  redGroup(910, u.TextTitleTouchProduction, u.TextTitleTouchProductionLevel, u.TextTouchProductionLevel, u.TextTitleTouchProductionUI,
+  redGroup(cy + 232, u.TextTitleTouchProduction, u.TextTitleTouchProductionLevel, u.TextTouchProductionLevel, u.TextTitleTouchProductionUI,
            u.TextTouchProduction, u.ButtonIncreaseTouchProduction, "ButtonIncreaseTouchProduction", u.TextTitleIncreaseTouchProduction,
            u.TextTitleIncreaseTouchProductionPrice, u.TextIncreaseTouchProductionPrice, [&u] { u.ImproveTouchProduction(); }, "TouchProduction");
-  redGroup(610, u.TextTitleMinerProduction, u.TextTitleMinerProductionLevel, u.TextMinerProductionLevel,
+  redGroup(cy - 56, u.TextTitleMinerProduction, u.TextTitleMinerProductionLevel, u.TextMinerProductionLevel,
            u.TextTitleMinerContratationProduction, u.TextMinerContratationProduction, u.ButtonIncreaseMinerProduction,
            "ButtonIncreaseMinerProduction", u.TextTitleIncreaseMinerProduction, u.TextTitleIncreaseMinerProductionPrice,
            u.TextIncreaseMinerProductionPrice, [&u] { u.ImproveMinerProduction(); }, "MinerProduction");
-  redGroup(310, u.TextTitleMaxMinerContratation, u.TextTitleMaxMinerContratationLevel, u.TextMaxMinerContratationLevel,
+  redGroup(cy - 344, u.TextTitleMaxMinerContratation, u.TextTitleMaxMinerContratationLevel, u.TextMaxMinerContratationLevel,
            u.TextTitleMaxMinerContratationProduction, u.TextMaxMinerContratationProduction, u.ButtonIncreaseMaxMinerContratation,
            "ButtonIncreaseMaxMinerContratation", u.TextTitleIncreaseMaxMinerContratation, u.TextTitleIncreaseMaxMinerContratationPrice,
            u.TextIncreaseMaxMinerContratationPrice, [&u] { u.ImproveMaxMiners(); }, "MaxMinerContratation");
-  ui.IconButton(rp, "CloseRedGems", 640, 1150, 64, "icon_close", [&u] { u.HiddenPanels(); });
+  ui.CloseButton(rp, "CloseRedGems", cy + 430, [&u] { u.HiddenPanels(); });
 
   // Statistics panel: a caption and a value per row.
   ImageWidget& statisticsPanel = panel("PanelStatistics");
   stats.PanelStatistics = &statisticsPanel;
   GameObject& stp = statisticsPanel.Object();
-  ui.Picture(stp, "StatisticsFrame", 360, 675, 680, 910, "ui_row", false);
-  ui.Picture(stp, "StatisticsIcon", 110, 1070, 56, 56, "icon_statistics");
-  stats.TextTitleStatistics = &ui.Label(stp, "TextTitleStatistics", 360, 1070, 420, 60, "STATISTICS", 40, TextAnchor::MiddleCenter, Gold);
+  ui.Picture(stp, "StatisticsFrame", 360, cy - 5, 680, 930, "ui_row", false);
+  ui.Picture(stp, "StatisticsIcon", 80, cy + 395, 56, 56, "icon_statistics");
+  stats.TextTitleStatistics = &ui.Label(stp, "TextTitleStatistics", 330, cy + 395, 420, 60, "STATISTICS", 40, TextAnchor::MiddleCenter, Gold);
   for (std::size_t i = 0; i < Vendrisk::StatisticsRowCount; ++i) {
-    const float y = 990 - 63.0f * static_cast<float>(i);
+    const float y = cy + 310 - 63.0f * static_cast<float>(i);
     const std::string n = std::to_string(i + 1);
-    stats.RowCaptions[i] = &ui.Label(stp, "TextStatisticsCaption" + n, 235, y, 370, 40, "", 24);
-    stats.RowValues[i] = &ui.Label(stp, "TextStatisticsValue" + n, 548, y, 250, 44, "", 30, TextAnchor::MiddleRight, Cream, true);
+    stats.RowCaptions[i] = &ui.Label(stp, "TextStatisticsCaption" + n, 210, y, 340, 60, "", 24);
+    stats.RowValues[i] = &ui.Label(stp, "TextStatisticsValue" + n, 530, y, 300, 44, "", 30, TextAnchor::MiddleRight, Cream, true);
   }
-  ui.IconButton(stp, "CloseStatistics", 640, 1070, 64, "icon_close", [&stats] { stats.HiddenPanelStatistics(); });
+  ui.CloseButton(stp, "CloseStatistics", cy + 395, [&stats] { stats.HiddenPanelStatistics(); });
 
   // Rating invitation.
   ImageWidget& scorePanel = panel("PanelScore");
   u.PanelScore = &scorePanel;
   GameObject& sc = scorePanel.Object();
-  ui.Picture(sc, "ScoreFrame", 360, 680, 660, 520, "ui_row", false);
-  ui.Picture(sc, "ScoreIcon", 360, 860, 72, 72, "icon_achievements");
-  u.TextGooglePlay = &ui.Label(sc, "TextGooglePlay", 360, 700, 580, 220, "", 26, TextAnchor::MiddleCenter);
+  ui.Picture(sc, "ScoreFrame", 360, cy, 660, 560, "ui_row", false);
+  ui.Picture(sc, "ScoreIcon", 360, cy + 200, 72, 72, "icon_achievements");
+  u.TextGooglePlay = &ui.Label(sc, "TextGooglePlay", 360, cy + 20, 600, 240, "", 26, TextAnchor::MiddleCenter);
   {
-    Button& b = ui.MakeButton(sc, "RatingButton", 360, 520, 300, 90, "ui_button", [&u] { u.OpenGooglePlay(); });
-    u.TextButtonGooglePlay = &ui.Label(b.Object(), "TextButtonGooglePlay", 360, 520, 260, 70, "SCORE", 32, TextAnchor::MiddleCenter);
+    Button& b = ui.MakeButton(sc, "RatingButton", 360, cy - 180, 300, LeastControlSize, "ui_button", [&u] { u.OpenGooglePlay(); });
+    u.TextButtonGooglePlay = &ui.Label(b.Object(), "TextButtonGooglePlay", 360, cy - 180, 260, 70, "SCORE", 32, TextAnchor::MiddleCenter);
   }
-  ui.IconButton(sc, "CloseRating", 640, 890, 64, "icon_close", [&u] { u.CloseScorePanel(); });
+  ui.CloseButton(sc, "CloseRating", cy + 220, [&u] { u.CloseScorePanel(); });
 
   // The import's confirmation, over everything else.
   ImageWidget& importPanel = panel("PanelImport");
   transfer.PanelImport = &importPanel;
   GameObject& ip = importPanel.Object();
-  ui.Picture(ip, "ImportFrame", 360, 680, 620, 400, "ui_row", false);
-  transfer.TextImportQuestion = &ui.Label(ip, "TextImportQuestion", 360, 770, 540, 140, "", 30, TextAnchor::MiddleCenter);
+  ui.Picture(ip, "ImportFrame", 360, cy, 620, 400, "ui_row", false);
+  transfer.TextImportQuestion = &ui.Label(ip, "TextImportQuestion", 360, cy + 90, 540, 140, "", 30, TextAnchor::MiddleCenter);
   {
-    Button& yes = ui.MakeButton(ip, "ButtonImportYes", 230, 600, 220, 84, "ui_button", [&transfer] { transfer.ConfirmImportSave(); });
-    transfer.TextImportYes = &ui.Label(yes.Object(), "TextImportYes", 230, 600, 190, 60, "YES", 30, TextAnchor::MiddleCenter);
-    Button& no = ui.MakeButton(ip, "ButtonImportNo", 490, 600, 220, 84, "ui_button", [&transfer] { transfer.CancelImportSave(); });
-    transfer.TextImportNo = &ui.Label(no.Object(), "TextImportNo", 490, 600, 190, 60, "NO", 30, TextAnchor::MiddleCenter);
+    Button& yes = ui.MakeButton(ip, "ButtonImportYes", 230, cy - 80, 220, LeastControlSize, "ui_button", [&transfer] { transfer.ConfirmImportSave(); });
+    transfer.TextImportYes = &ui.Label(yes.Object(), "TextImportYes", 230, cy - 80, 190, 60, "YES", 30, TextAnchor::MiddleCenter);
+    Button& no = ui.MakeButton(ip, "ButtonImportNo", 490, cy - 80, 220, LeastControlSize, "ui_button", [&transfer] { transfer.CancelImportSave(); });
+    transfer.TextImportNo = &ui.Label(no.Object(), "TextImportNo", 490, cy - 80, 190, 60, "NO", 30, TextAnchor::MiddleCenter);
   }
 
   // Every caption reads English until the game's language is applied, so a language the game

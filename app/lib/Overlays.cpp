@@ -10,7 +10,7 @@ namespace App {
 
 namespace {
 
-constexpr Engine::ScreenRect CloseBox{620, 1160, 80, 80};
+constexpr Engine::ScreenRect CloseBox{616, 1176, 96, 96};
 constexpr Engine::Color Cream{0.98f, 0.94f, 0.82f, 1};
 constexpr Engine::Color Gold{1.0f, 0.84f, 0.30f, 1};
 
@@ -20,7 +20,7 @@ bool Inside(const Engine::ScreenRect& r, Engine::Vec2 p) {
 
 void CloseButton(GameApp& app, Engine::Renderer& r) {
   r.DrawSprite(*app.GetAssets().Sprite("ui_bar"), CloseBox);
-  r.DrawSprite(*app.GetAssets().Sprite("icon_close"), {CloseBox.x + 16, CloseBox.y + 16, 48, 48});
+  r.DrawSprite(*app.GetAssets().Sprite("icon_close"), {CloseBox.x + 14, CloseBox.y + 14, 68, 68});
 }
 
 void DrawVideo(GameApp& app, Engine::Renderer& r) {

@@ -10,6 +10,9 @@ class UIController;
 class FloatingObject : public Engine::ComponentOf<FloatingObject> {
  public:
   Vendrisk::UIController* UIController = nullptr;
+  /// Screen point of the spot the label was made at (labels at one spot stack, see
+  /// UIController::GenerateGoldGemText).
+  Engine::Vec2 Spot;
 
  private:
   float timeToDestroy = 1.8f;  ///< seconds left

@@ -1,4 +1,6 @@
 // Gain labels and the gem sound of UIController.
+#include <algorithm>
+
 #include "engine/Camera.h"
 #include "game/core/GameController.h"
 #include "game/format/FormatNumbers.h"
@@ -23,7 +25,19 @@ void UIController::GenerateGoldGemText(const std::vector<Engine::GameObject*>& p
     if (spot == nullptr) return;
   }
   Engine::Camera* camera = scene.MainCamera();
-  const Engine::Vec3 screen = camera->WorldToScreenPoint(spot->Position());
+  Engine::Vec3 screen = camera->WorldToScreenPoint(spot->Position());
+  const Engine::Vec2 spotPoint{screen.x, screen.y};
+  // A label still showing at this spot: the new one stands on top of the highest of them, a
+  // label's height above it, so that quick taps and many deliveries never draw over each other.
+  constexpr float LabelHeight = 35;
+  bool stacked = false;
+  float top = 0;
+  scene.ForEach<FloatingObject>([&](FloatingObject& piece) {
+    if (!(piece.Spot == spotPoint) || piece.Object().IsDestroyed() || piece.Object().Name() != "TextFloating") return;
+    top = stacked ? std::max(top, piece.Object().Position().y) : piece.Object().Position().y;
+    stacked = true;
+  });
+  if (stacked) screen.y = std::max(screen.y, top + LabelHeight);
 
   Engine::GameObject& canvas = CanvasMain->Object();
   Engine::GameObject& textObject = scene.CreateObject("TextFloating");
@@ -44,6 +58,7 @@ void UIController::GenerateGoldGemText(const std::vector<Engine::GameObject*>& p
   textObject.SetSize({150, 35});
   textObject.SetPosition({screen.x, screen.y, screen.z});
   textMover.UIController = this;
+  textMover.Spot = spotPoint;
 
   auto& image = imageObject.AddComponent<Engine::ImageWidget>();
   auto& imageMover = imageObject.AddComponent<FloatingObject>();
@@ -52,6 +67,7 @@ void UIController::GenerateGoldGemText(const std::vector<Engine::GameObject*>& p
   imageObject.SetSize({35, 35});
   imageObject.SetPosition({screen.x + 95, screen.y, screen.z});
   imageMover.UIController = this;
+  imageMover.Spot = spotPoint;
 }
 
 std::array<Engine::AudioSource*, 10> UIController::GemSounds() const {

@@ -13,6 +13,9 @@ namespace Vendrisk {
 
 namespace {
 
+constexpr Engine::Color CaptionGold{1.0f, 0.84f, 0.30f, 1};
+constexpr Engine::Color CaptionGrey{0.62f, 0.6f, 0.62f, 1};
+
 /// A row's buy operation, its button check and its button.
 struct RowOps {
   void (UIController::*buy)();
@@ -63,6 +66,11 @@ void BulkBuy::Start() {
 }
 
 void BulkBuy::Update() {
+  if (pendingHires > 0 && GetScene().GetTime().frameCount > hirePressFrame) {
+    // The next hire of the press, only while its button could still be pressed.
+    const Engine::Button* button = uiController->ButtonContratationMiner;
+    pendingHires = button->Object().ActiveInHierarchy() && BuyOne(Row::Hire, true) ? pendingHires - 1 : 0;
+  }
   // The toggle and its caption show with the buy buttons (hidden while a panel is open).
   const bool shown = uiController->ButtonImproveTouch->Object().ActiveSelf();
   if (ButtonBulk != nullptr) ButtonBulk->Object().SetActive(shown);
@@ -77,20 +85,28 @@ void BulkBuy::CycleMode() {
 
 int BulkBuy::Limit() const { return mode == Mode::One ? 1 : mode == Mode::Ten ? 10 : MaxPerPress; }
 
-void BulkBuy::Buy(Row row) {
-  captionRow = row;
+bool BulkBuy::BuyOne(Row row, bool check) {
   const RowOps ops = OpsOf(row);
   UIController& ui = *uiController;
   const GameData& g = *gameController->GameData;
-  for (int i = 0; i < Limit(); ++i) {
-    // Before each further purchase its button is checked, as the frame between two presses would.
-    if (i > 0) {
-      (ui.*ops.check)();
-      if (!(ui.*ops.button)->interactable) break;
+  // Before each further purchase its button is checked, as the frame between two presses would.
+  if (check) {
+    (ui.*ops.check)();
+    if (!(ui.*ops.button)->interactable) return false;
+  }
+  const double bought = g.ImprovementsTotal + g.HireMinersTotal;
+  (ui.*ops.buy)();
+  return g.ImprovementsTotal + g.HireMinersTotal != bought;
+}
+
+void BulkBuy::Buy(Row row) {
+  captionRow = row;
+  if (row == Row::Hire) {
+    pendingHires = BuyOne(row, false) ? Limit() - 1 : 0;
+    hirePressFrame = GetScene().GetTime().frameCount;
+  } else {
+    for (int i = 0; i < Limit() && BuyOne(row, i > 0); ++i) {
     }
-    const double bought = g.ImprovementsTotal + g.HireMinersTotal;
-    (ui.*ops.buy)();
-    if (g.ImprovementsTotal + g.HireMinersTotal == bought) break;
   }
   UpdateTexts();
 }
@@ -117,6 +133,7 @@ BulkBuy::Next BulkBuy::NextPress(Row row) const {
       if (levelRow.max != std::numeric_limits<double>::infinity() && !(level < levelRow.max)) break;
       price = LevelPrice(level, levelRow.base, levelRow.multiplier);
     }
+    if (i == 0) next.single = price;
     if (gold < price) break;
     gold = gold - price;
     level = level + 1;
@@ -132,7 +149,17 @@ void BulkBuy::UpdateTexts() {
   const Next next = NextPress(captionRow);
   const Engine::Text* title = uiController->*OpsOf(captionRow).title;
   const std::string name = title != nullptr ? title->text + " " : "";
-  TextBulk->text = name + "\u00D7" + PlainNumber(next.count) + " = " + FormatNumbers::GetNumberWithText(next.price);
+  if (next.count > 0) {
+    TextBulk->text = name + "\u00D7" + PlainNumber(next.count) + " = " + FormatNumbers::GetNumberWithText(next.price);
+    TextBulk->color = CaptionGold;
+  } else if (next.single > 0) {
+    // Nothing affordable: the next single purchase and what it will cost, greyed.
+    TextBulk->text = name + "\u00D71 = " + FormatNumbers::GetNumberWithText(next.single);
+    TextBulk->color = CaptionGrey;
+  } else {
+    TextBulk->text = name + "\u00D70";
+    TextBulk->color = CaptionGrey;
+  }
 }
 
 }  // namespace Vendrisk

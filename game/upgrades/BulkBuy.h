@@ -42,10 +42,15 @@ class BulkBuy : public Engine::ComponentOf<BulkBuy> {
   struct Next {
     int count = 0;
     double price = 0;
+    /// The price of the row's next single purchase, affordable or not; 0 when the row is at
+    /// its top.
+    double single = 0;
   };
   Next NextPress(Row row) const;
   /// Redraws the toggle's text and the caption.
   void UpdateTexts();
+  /// Hires of the last bulk press still to make, one a frame.
+  int PendingHires() const { return pendingHires; }
 
  private:
   int Limit() const;
@@ -54,6 +59,13 @@ class BulkBuy : public Engine::ComponentOf<BulkBuy> {
   Constants* constants = nullptr;
   Mode mode = Mode::One;
   Row captionRow = Row::Touch;
+  // A bulk press of hires makes one hire a frame, as presses in consecutive frames would, so
+  // that the new miners walk out one after another: the hires left and the press's frame.
+  int pendingHires = 0;
+  uint64_t hirePressFrame = 0;
+  /// One purchase of the row as a press would make it, checked first as its button is; false
+  /// when nothing was bought.
+  bool BuyOne(Row row, bool check);
 };
 
 }  // namespace Vendrisk

@@ -41,8 +41,8 @@ TEST(SnapshotLayoutTest, ATextReportsTheSizeBestFitDrawsItAt) {
   // A short balance is drawn at the size it asks for; an empty text draws nothing.
   EXPECT_EQ(w["TextGoldGems"]["drawnFontSize"], 38);
   EXPECT_TRUE(w["TextSaveTransfer"]["drawnFontSize"].is_null());
-  // A balance too long for its box at that size is drawn smaller, never below the least size.
-  f.Ui().UpdateTextGoldGems(1.2345e50);
+  // A text too long for its box at that size is drawn smaller, never below the least size.
+  f.Ui().TextGoldGems->text = "123,456,789,012,345,678,901,234,567,890.12 quinquadecillion";
   w = f.Snap()["widgets"];
   const int drawn = w["TextGoldGems"]["drawnFontSize"].get<int>();
   EXPECT_LT(drawn, 38) << w["TextGoldGems"]["text"];

@@ -112,7 +112,7 @@ async function gameShot(page, rect, keep) {
 }
 
 const near = (a, b, tol) => a.every((v, i) => Math.abs(v - b[i]) <= tol);
-const SKY = [48, 86, 150];  // the sky's mean colour on the native screen
+const SKY = [63, 114, 182];  // the sky's mean colour on the native screen, under the gauge
 const ROWS_BROWN = [96, 64, 44];
 
 /// Loads the game and waits until it has drawn the main screen (sky at the top, the rows'
@@ -130,7 +130,7 @@ async function gameShown(page, timeout = 30000, started = Date.now()) {
     const rect = await screenRect(page).catch(() => null);
     if (rect && rect.w > 0) {
       const shot = await gameShot(page, rect);
-      const sky = png.mean(shot, 150, 240, 400, 80);
+      const sky = png.mean(shot, 150, 294, 400, 22);
       const rows = png.mean(shot, 20, 1200, 200, 70);
       if (near(sky, SKY, 30) && near(rows, ROWS_BROWN, 40)) return { rect, shot, ms: Date.now() - started };
     }
@@ -247,7 +247,7 @@ function inkBox(img, x0, y0, w, h) {
 
 /// Gold-gem yellow: the rising label's gem (the mountains and the sky have none).
 const yellow = (r, g, b) => r > 200 && g > 140 && b < 100 && r - b > 120;
-const LABEL_AREA = [150, 250, 330, 490];  // right of the wall, above the grass
+const LABEL_AREA = [150, 292, 330, 300];  // right of the wall, under the gauge, above the bulk caption
 
 /// Counts gem-yellow pixels in the label area over a few screenshots after a tap (the first
 /// one is kept as `keep`).
@@ -273,21 +273,21 @@ tests['main-screen'] = async (server) => {
   const ref = nativeScreen('main', ['--seed', '1', '--platform', 'mobile', '--culture', 'en-US'], 'frames 30');
   // The sky above the mountains (clouds drift through it: the median cell decides).
   const skyCells = [];
-  for (let x = 150; x < 600; x += 30) skyCells.push(png.mean(shot, x, 240, 30, 80));
+  for (let x = 150; x < 600; x += 30) skyCells.push(png.mean(shot, x, 294, 30, 22));
   skyCells.sort((p, q) => p[2] - q[2]);
   const sky = skyCells[skyCells.length >> 1];
-  check(near(sky, png.mean(ref, 150, 240, 30, 80), 12), `sky ${sky.map(Math.round)} vs native ${png.mean(ref, 150, 240, 30, 80).map(Math.round)}`);
+  check(near(sky, png.mean(ref, 150, 294, 30, 22), 12), `sky ${sky.map(Math.round)} vs native ${png.mean(ref, 150, 294, 30, 22).map(Math.round)}`);
   // The vein wall at the left and the five rows at the bottom, cell by cell.
-  for (const [what, x, y, w, h, allowed] of [['vein wall', 0, 380, 140, 360, 0.08], ['five rows', 0, 820, 720, 460, 0.04], ['top bar', 0, 0, 720, 100, 0.06]]) {
+  for (const [what, x, y, w, h, allowed] of [['vein wall', 0, 292, 140, 348, 0.08], ['five rows', 0, 704, 720, 576, 0.04], ['top bar', 0, 0, 720, 176, 0.06]]) {
     const { bad, cells } = differingCells(shot, ref, x, y, w, h, 20, 28);
     check(bad.length <= cells * allowed, `${what}: ${bad.length} of ${cells} cells differ from the native screen: ${bad.slice(0, 5).join('; ')}`);
   }
   // The texts: the ink of each (light on the dark panels) covers the same box as on the native
   // screen, to a pixel or two of rasterising; another font or size moves an edge much further.
-  const texts = [['gold', 60, 20, 300, 65], ['percentage', 120, 130, 250, 75]];
+  const texts = [['gold', 60, 4, 500, 60], ['percentage', 110, 200, 270, 80]];
   for (let row = 0; row < 5; row++) {
-    const y = 830 + row * 90;
-    texts.push([`row ${row + 1} title`, 20, y + 10, 400, 35], [`row ${row + 1} level`, 50, y + 45, 200, 35], [`row ${row + 1} price`, 280, y + 45, 250, 35]);
+    const y = 760 + row * 112;  // the row's middle line
+    texts.push([`row ${row + 1} title`, 20, y - 50, 540, 34], [`row ${row + 1} level`, 100, y - 17, 300, 34], [`row ${row + 1} price`, 100, y + 17, 400, 34]);
   }
   for (const [what, ...box] of texts) {
     const mine = inkBox(shot, ...box), theirs = inkBox(ref, ...box);
@@ -295,8 +295,8 @@ tests['main-screen'] = async (server) => {
   }
   // and each row's buy button is where the native screen has it
   for (let row = 0; row < 5; row++) {
-    const y = 845 + row * 90;
-    check(near(png.mean(shot, 570, y, 120, 50), png.mean(ref, 570, y, 120, 50), 20), `row ${row + 1}: buy button differs`);
+    const y = 735 + row * 112;
+    check(near(png.mean(shot, 590, y, 100, 50), png.mean(ref, 590, y, 100, 50), 20), `row ${row + 1}: buy button differs`);
   }
   await closeBrowser(b);
   return `first frame ${ms} ms after navigation`;
@@ -310,7 +310,7 @@ async function earnGold(server, name, viewport, times, fingers) {
   await page.emulate(viewport);
   const { rect } = await openGame(page, `${server.origin}/index.html`);
   check(png.count(await gameShot(page, rect, `${name}-before.png`), ...LABEL_AREA, yellow) < 10, 'label area is not clear before the tap');
-  const wall = [[60, 560], [90, 470], [40, 650]];
+  const wall = [[60, 460], [90, 370], [40, 550]];
   let label = 0;
   for (let i = 0; i < times; i++) {
     if (viewport.mobile) await page.touch(wall.slice(0, fingers).map(([x, y]) => cssPoint(rect, x, y)));
@@ -335,7 +335,7 @@ tests.reload = async (server) => {
   let page = await b.newPage();
   await page.emulate(phone);
   let { rect } = await openGame(page, `${server.origin}/index.html`);
-  for (let i = 0; i < 3; i++) { await page.touch([cssPoint(rect, 60, 560)]); await sleep(150); }
+  for (let i = 0; i < 3; i++) { await page.touch([cssPoint(rect, 60, 460)]); await sleep(150); }
   await waitForSave(page, (s) => s.GoldGems === 3, 10000, 'three taps in the save');
   await closeBrowser(b);  // as a person closes it: IndexedDB is written out
 
@@ -343,13 +343,13 @@ tests.reload = async (server) => {
   page = await b.newPage();
   await page.emulate(phone);
   ({ rect } = await openGame(page, `${server.origin}/index.html`));
-  await page.touch([cssPoint(rect, 60, 560)]);
+  await page.touch([cssPoint(rect, 60, 460)]);
   // A game that had not loaded the save would store 1 now.
   const save = await waitForSave(page, (s) => s.TouchNumber >= 4 || s.GoldGems === 1, 10000, 'the fourth tap in the save');
   check(save.GoldGems === 4 && save.TouchNumber === 4, `after the restart the save has ${save.GoldGems} gold (expected 4)`);
   // and a reload of the tab, the browser still running
   ({ rect } = await openGame(page, `${server.origin}/index.html`));
-  await page.touch([cssPoint(rect, 60, 560)]);
+  await page.touch([cssPoint(rect, 60, 460)]);
   const reloaded = await waitForSave(page, (s) => s.TouchNumber >= 5 || s.GoldGems === 1, 10000, 'the fifth tap in the save');
   check(reloaded.GoldGems === 5, `after the reload the save has ${reloaded.GoldGems} gold (expected 5)`);
   await closeBrowser(b);
@@ -408,7 +408,7 @@ tests.damaged = async (server) => {
   let page = await b.newPage();
   await page.emulate(phone);
   let { rect } = await openGame(page, `${server.origin}/index.html`);
-  for (let i = 0; i < 2; i++) { await page.touch([cssPoint(rect, 60, 560)]); await sleep(150); }
+  for (let i = 0; i < 2; i++) { await page.touch([cssPoint(rect, 60, 460)]); await sleep(150); }
   await waitForSave(page, (s) => s.GoldGems === 2, 10000, 'two taps in the save');
   // The save is cut short while no game runs (on a page of the same origin without the game).
   await page.navigate(`${server.origin}/webtest-no-such-page`);
@@ -431,7 +431,7 @@ tests.damaged = async (server) => {
   page = await b.newPage();
   await page.emulate(phone);
   ({ rect } = await openGame(page, `${server.origin}/index.html`));
-  await page.touch([cssPoint(rect, 60, 560)]);
+  await page.touch([cssPoint(rect, 60, 460)]);
   const save = await waitForSave(page, (s) => s.TouchNumber >= 1, 10000, 'a tap in the fresh save');
   check(save.GoldGems === 1 && save.TouchNumber === 1, `expected a fresh game with one tap, the save has ${save.GoldGems} gold, ${save.TouchNumber} taps`);
   const after = await storedFiles(page);

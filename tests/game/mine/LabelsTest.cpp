@@ -137,6 +137,32 @@ TEST(LabelsTest, PiecesAreBuiltOverASpotOfTheirPlace) {
   EXPECT_GE(seen.size(), 15u) << "the spot is picked at random among 25";
 }
 
+// Labels of taps in quick succession at one spot: each new one is drawn above the one still
+// showing there, by its height, and once they are gone the next is back at the spot.
+TEST(LabelsTest, ANewLabelAtASpotStillShowingOneStandsAboveIt) {
+  GameFixture f;
+  f.Run("frames 1");
+  // Every spot at the first one's place, so that every tap takes the same spot.
+  const auto& spots = f.AppRef().Scene().FindWithTag("VeinsPointsFloating")->Children();
+  for (Engine::GameObject* spot : spots) spot->SetPosition(spots[0]->Position());
+  const float spotY = f.AppRef().Scene().MainCamera()->WorldToScreenPoint(spots[0]->Position()).y;
+  f.Run("click Veins\nclick Veins\nclick Veins");
+  std::vector<float> ys;
+  for (const Engine::GameObject* o : Named(f, "TextFloating")) ys.push_back(o->Position().y);
+  std::sort(ys.begin(), ys.end());
+  ASSERT_EQ(ys.size(), 3u);
+  // Made in consecutive frames, each rising a unit a frame from the frame after its own: the
+  // second 35 (a label's height) over the first as the first stood, the third over the second.
+  EXPECT_EQ(ys, (std::vector<float>{spotY + 2, spotY + 35 + 1, spotY + 70}));
+  for (const Engine::GameObject* o : Named(f, "ImgFloating")) {
+    EXPECT_NE(std::find(ys.begin(), ys.end(), o->Position().y), ys.end()) << "each gem beside its amount";
+  }
+  f.Run("seconds 2\nclick Veins");
+  const auto fresh = Named(f, "TextFloating");
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_EQ(fresh[0]->Position().y, spotY);
+}
+
 TEST(LabelsTest, DeliveriesShowTheirLabelByTheHouseAndTheEleventhGemSoundIsSilent) {
   GameFixture f;
   // Eleven miners made in one frame walk side by side and deliver in the same frame.

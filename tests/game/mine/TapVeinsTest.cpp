@@ -16,8 +16,8 @@ using MineTest::LogSince;
 using MineTest::LogSize;
 using MineTest::PlayingTapSounds;
 
-// A point of open sky: no collider and no widget under it.
-constexpr const char* EmptySky = "360,1180";
+// A point of the mine's backdrop: no collider and no widget under it.
+constexpr const char* EmptySky = "360,800";
 
 struct Platform {
   const char* name;

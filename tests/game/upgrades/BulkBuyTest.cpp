@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -134,7 +135,9 @@ TEST(BulkBuyTest, CaptionTellsTheNextPressAndThePressKeepsToIt) {
       {1, 1e6, "IMPROVE TOUCH \u00D710 = 2,710.00", 10},
       {2, 610, "IMPROVE TOUCH \u00D75 = 610.00", 5},
       {2, 609, "IMPROVE TOUCH \u00D74 = 370.00", 4},
-      {2, 9, "IMPROVE TOUCH \u00D70 = 0.00", 0},
+      // Nothing affordable: the next single purchase and its price (greyed, below).
+      {2, 9, "IMPROVE TOUCH \u00D71 = 10.00", 0},
+      {0, 9, "IMPROVE TOUCH \u00D71 = 10.00", 0},
       {2, 1e12, "IMPROVE TOUCH \u00D7100 = 297,010.00", 100},  // Max stops at 100 a press
   };
   for (const CaptionCase& c : cases) {
@@ -144,9 +147,45 @@ TEST(BulkBuyTest, CaptionTellsTheNextPressAndThePressKeepsToIt) {
     const nlohmann::json s = f.Snap()["widgets"];
     EXPECT_EQ(s["TextBulkMode"]["text"], c.togglePresses == 0 ? "\u00D71" : c.togglePresses == 1 ? "\u00D710" : "Max");
     EXPECT_EQ(s["TextBulk"]["text"], c.caption);
+    // Greyed when the press buys nothing, the gold of the balance when it buys.
+    const nlohmann::json colour = s["TextBulk"]["color"];
+    EXPECT_EQ(colour[0] == colour[2], c.levels == 0) << colour;
     f.Run("press ButtonImproveTouch");
     EXPECT_EQ(f.Data().TapLevel, 1 + c.levels);
   }
+}
+
+// A hire's row capped: nothing more to buy, so no price to name.
+TEST(BulkBuyTest, CaptionOfACappedRowNamesNoPrice) {
+  GameFixture f;
+  f.Run("set GoldGems 1e9\nframes 1\npress ButtonBulk\npress ButtonBulk\npress ButtonContratationMiner\nframes 12");
+  ASSERT_EQ(f.Data().Miners.size(), 10u);
+  const nlohmann::json t = f.Snap()["widgets"]["TextBulk"];
+  EXPECT_EQ(t["text"], "HIRE MINER \u00D70");
+  EXPECT_EQ(t["color"][0], t["color"][2]);
+}
+
+// A bulk press of hires hires one a frame, as presses in consecutive frames would: the new
+// miners walk out one behind another, never as one.
+TEST(BulkBuyTest, ABulkPressOfHiresHiresOneAFrame) {
+  GameFixture f;
+  f.Run("set GoldGems 1e9\nframes 1\npress ButtonBulk\npress ButtonBulk");
+  f.Run("press ButtonContratationMiner");
+  std::vector<std::size_t> counts{f.Snap()["miners"].size()};
+  for (int i = 0; i < 11; ++i) {
+    f.Run("frames 1");
+    counts.push_back(f.Snap()["miners"].size());
+  }
+  EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 10})) << "the hiring cap is ten";
+  f.Run("seconds 1");
+  std::vector<float> xs;
+  for (const nlohmann::json& m : f.Snap()["miners"]) xs.push_back(m["position"][0].get<float>());
+  std::sort(xs.begin(), xs.end());
+  EXPECT_EQ(std::unique(xs.begin(), xs.end()), xs.end()) << "no two miners walk as one";
+  // A panel opened in the middle stops the rest, as it hides the button the presses reach.
+  GameFixture g;
+  g.Run("set GoldGems 1e9\nframes 1\npress ButtonBulk\npress ButtonBulk\npress ButtonContratationMiner\nframes 1\npress ButtonSettings\nframes 3");
+  EXPECT_EQ(g.Data().HiredMiners, 2);
 }
 
 TEST(BulkBuyTest, ToggleCyclesAndHidesWithTheBuyButtons) {

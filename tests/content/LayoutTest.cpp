@@ -1,0 +1,144 @@
+// Walks every screen (the main screen, each panel, the service screens) in the six languages
+// and holds the layout to what a phone of 360 CSS pixels across needs, the screen's 720 pixels
+// across being drawn at half size there: every control a press reaches is at least 96 x 96
+// pixels to press, 16 pixels clear of every other, and every text a player reads is drawn at
+// 24 pixels or more, inside its box.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Widgets.h"
+#include "engine/render/Renderer.h"
+#include "tests/app/GameFixture.h"
+
+namespace {
+
+using App::Testing::GameFixture;
+using nlohmann::json;
+
+constexpr float LeastControl = 96;
+constexpr float LeastGap = 16;
+constexpr int LeastText = 24;
+
+struct Screen {
+  const char* name;
+  const char* show;  // script lines that show it
+  const char* hide;  // and close it again
+};
+
+const Screen Screens[] = {
+    {"main", "", ""},
+    {"settings", "press ButtonSettings\nframes 1", "key Escape\nframes 1"},
+    {"red gems", "press ButtonRedGems\nframes 1", "key Escape\nframes 1"},
+    {"statistics", "press ButtonStatistics\nframes 1", "key Escape\nframes 1"},
+    {"ascension", "set GoldGemsTotal 1e300\nframes 1\npress ButtonAscend\nseconds 2", "key Escape\nframes 1\nset GoldGemsTotal 0\nframes 1"},
+    {"import", "press ButtonSettings\npress ButtonExport\npress ButtonImport\nframes 1", "key Escape\nkey Escape\nframes 1"},
+    {"rating", "dt 0.5\nframes 601\ndt 0.016666667\nframes 1", "key Escape\nframes 1"},
+    {"leaderboards", "press ButtonLeaderboard\nframes 1", "key Escape\nframes 1"},
+    {"achievements", "press ButtonAchievements\nframes 1", "key Escape\nframes 1"},
+};
+
+struct Rect {
+  float x, y, w, h;
+};
+
+Rect RectOf(const json& r) { return {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()}; }
+
+/// The clear space between two rectangles (negative: they overlap).
+float Gap(const Rect& a, const Rect& b) {
+  const float gx = std::max(b.x - (a.x + a.w), a.x - (b.x + b.w));
+  const float gy = std::max(b.y - (a.y + a.h), a.y - (b.y + b.h));
+  return std::max(gx, gy);
+}
+
+/// What is wrong with the screen as shown now: one line per fault.
+std::vector<std::string> Faults(GameFixture& f) {
+  std::vector<std::string> faults;
+  const json s = f.Snap();
+  Engine::Scene& scene = f.AppRef().Scene();
+  std::vector<std::pair<std::string, Rect>> reachable;
+  for (const auto& [name, c] : s["controls"].items()) {
+    if (!c["reachable"].get<bool>()) continue;
+    const Rect r = RectOf(c["rect"]);
+    reachable.emplace_back(name, r);
+    if (r.w < LeastControl || r.h < LeastControl) {
+      faults.push_back(name + " is " + std::to_string(r.w) + " x " + std::to_string(r.h) + " to press");
+    }
+    // A press anywhere in its area reaches it, not a widget drawn over a corner.
+    if (name == "OverlayClose") continue;
+    for (const auto& [dx, dy] : {std::pair{1.0f, 1.0f}, {r.w - 1, 1.0f}, {1.0f, r.h - 1}, {r.w - 1, r.h - 1}}) {
+      const Engine::GameObject* hit = scene.ButtonAt({r.x + dx, r.y + dy});
+      if (hit == nullptr || hit->Name() != name) {
+        faults.push_back(name + ": a press at " + std::to_string(r.x + dx) + "," + std::to_string(r.y + dy) + " reaches " +
+                         (hit != nullptr ? hit->Name() : std::string("no control")));
+      }
+    }
+  }
+  for (std::size_t i = 0; i < reachable.size(); ++i) {
+    for (std::size_t j = i + 1; j < reachable.size(); ++j) {
+      const float gap = Gap(reachable[i].second, reachable[j].second);
+      if (gap < LeastGap) {
+        faults.push_back(reachable[i].first + " and " + reachable[j].first + " are " + std::to_string(gap) + " apart");
+      }
+    }
+  }
+  // A shown panel holds everything on it inside its frame.
+  for (Engine::GameObject* panel : scene.Objects()) {
+    if (panel->Name().rfind("Panel", 0) != 0 || !panel->ActiveInHierarchy() || panel->Children().empty()) continue;
+    const Engine::GameObject& frame = *panel->Children().front();
+    const Rect inside{frame.Position().x - frame.Size().x / 2, frame.Position().y - frame.Size().y / 2, frame.Size().x, frame.Size().y};
+    std::vector<const Engine::GameObject*> stack(panel->Children().begin() + 1, panel->Children().end());
+    while (!stack.empty()) {
+      const Engine::GameObject* o = stack.back();
+      stack.pop_back();
+      for (const Engine::GameObject* c : o->Children()) stack.push_back(c);
+      if (!o->ActiveInHierarchy()) continue;
+      const Engine::Vec3 p = o->Position();
+      const Engine::Vec2 z = Engine::HitSize(*o);
+      if (p.x - z.x / 2 < inside.x || p.x + z.x / 2 > inside.x + inside.w || p.y - z.y / 2 < inside.y || p.y + z.y / 2 > inside.y + inside.h) {
+        faults.push_back(o->Name() + " runs past the frame " + frame.Name());
+      }
+    }
+  }
+  // Every text drawn, whether the snapshot names it or not; the rising gain labels keep
+  // their own size.
+  Engine::FontLibrary& fonts = f.AppRef().Fonts();
+  scene.ForEach<Engine::Text>([&](Engine::Text& t) {
+    const Engine::GameObject& o = t.Object();
+    if (t.text.empty() || !o.ActiveInHierarchy() || o.Name() == "TextFloating") return;
+    const Engine::TextFit fit = Engine::FitText(fonts, t.text, Engine::StyleOf(t), o.Size().x, o.Size().y);
+    if (fit.size < LeastText) faults.push_back(o.Name() + " '" + t.text + "' is drawn at " + std::to_string(fit.size) + " px");
+    if (!fit.fits) faults.push_back(o.Name() + " '" + t.text + "' does not fit its box");
+  });
+  return faults;
+}
+
+TEST(LayoutTest, EveryControlIsThumbSizedAndEveryTextReadableInEveryLanguage) {
+  // A fresh game, and one late in a run with the longest figures: amounts named in words,
+  // levels in the hundreds, a full roster, statistics of months of play.
+  const char* games[] = {
+      "",
+      "set GoldGems 4.5678e46\nset TapLevel 480\nset HiredMiners 100\nset MaxHiredMiners 100\n"
+      "set SpeedLevelMinerWalk 7777\nset LevelMinerGoldGain 888\nset SpeedLevelMinerMining 999\n"
+      "set LevelTouchProduction 9999\nset LevelMinerProduction 9999\nset LevelMaximumMiners 999\nset RedGems 123456\n"
+      "set TouchNumber 98765432\nset RedGemNumberRestart 4321\nset HireMinersTotal 1234567\nset ImprovementsTotal 7654321",
+  };
+  for (const char* game : games) {
+    GameFixture f;
+    f.Run(std::string(game) + "\nframes 2");
+    for (int language = 0; language < 6; ++language) {
+      for (const Screen& screen : Screens) {
+        f.Run(screen.show);
+        for (const std::string& fault : Faults(f)) {
+          ADD_FAILURE() << (*game != 0 ? "late game" : "fresh game") << ", language " << language << ", " << screen.name << ": " << fault;
+        }
+        f.Run(screen.hide);
+      }
+      f.Run("press ButtonSettings\npress LanguageButton\nkey Escape\nframes 1");
+    }
+  }
+}
+
+}  // namespace
