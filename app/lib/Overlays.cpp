@@ -56,15 +56,16 @@ void DrawServiceScreen(GameApp& app, Engine::Renderer& r) {
   if (boards) {
     for (const auto& row : games.LeaderboardRows()) {
       r.DrawText(row.Title, Engine::FontLibrary::CaptionFamily, 30, Gold, {70, y, 580, 44}, Engine::TextAnchor::MiddleLeft);
-      r.DrawText(row.Description, Engine::FontLibrary::CaptionFamily, 22, Cream, {70, y - 40, 260, 36}, Engine::TextAnchor::MiddleLeft);
-      // One line that shrinks to fit: a long score never wraps out of its box.
+      r.DrawText(row.Description, Engine::FontLibrary::CaptionFamily, 24, Cream, {70, y - 40, 580, 36}, Engine::TextAnchor::MiddleLeft);
+      // One line of its own under the description, shrinking to fit: a long score never wraps
+      // out of its box.
       Engine::TextStyle best;
       best.bestFit = true;
       best.maxSize = 28;
-      best.minSize = 12;
+      best.minSize = 24;
       best.wrap = false;
       best.anchor = Engine::TextAnchor::MiddleRight;
-      r.DrawText("Best: " + (row.BestScore ? std::to_string(*row.BestScore) : std::string("-")), best, Cream, {340, y - 40, 310, 36});
+      r.DrawText("Best: " + (row.BestScore ? std::to_string(*row.BestScore) : std::string("-")), best, Cream, {70, y - 76, 580, 36});
       y -= 130;
     }
   } else {
@@ -72,8 +73,8 @@ void DrawServiceScreen(GameApp& app, Engine::Renderer& r) {
       const Engine::Color c = row.Unlocked ? Gold : Engine::Color{0.6f, 0.58f, 0.55f, 1};
       r.DrawSprite(*assets.Sprite(row.Unlocked ? "icon_achievements" : "red_gem_empty"), {60, y - 30, 48, 48});
       r.DrawText(row.Title, Engine::FontLibrary::CaptionFamily, 26, c, {125, y - 4, 520, 36}, Engine::TextAnchor::MiddleLeft);
-      r.DrawText(row.Unlocked ? row.Description + " - unlocked" : row.Description, Engine::FontLibrary::CaptionFamily, 19, Cream,
-                 {125, y - 36, 520, 30}, Engine::TextAnchor::MiddleLeft);
+      r.DrawText(row.Unlocked ? row.Description + " - unlocked" : row.Description, Engine::FontLibrary::CaptionFamily, 24, Cream,
+                 {125, y - 38, 560, 32}, Engine::TextAnchor::MiddleLeft);
       y -= 78;
     }
   }

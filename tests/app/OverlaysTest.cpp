@@ -36,14 +36,14 @@ TEST(OverlaysTest, LeaderboardsShowEveryBestScoreWhateverItsLength) {
   Engine::FontLibrary fonts(f.AppRef().GetLog());
   const Engine::Image shot =
       Engine::RenderToImage(f.AppRef().Scene(), fonts, [&f](Engine::Renderer& r) { App::DrawOverlays(f.AppRef(), r); });
-  // Each row's best score is right-aligned beside its description, 40 pixels under its
-  // title: a longer score starts further left, and still right of the description.
+  // Each row's best score is right-aligned on a line of its own under its description, 76
+  // pixels under its title: a longer score starts further left, and still inside the frame.
   int previous = 660;
   for (int row = 0; row < 3; ++row) {
-    const int bottom = 980 - 130 * row - 40;
-    const int left = LeftmostCream(shot, 335, 660, bottom, bottom + 36);
+    const int bottom = 980 - 130 * row - 76;
+    const int left = LeftmostCream(shot, 65, 660, bottom, bottom + 36);
     EXPECT_LT(left, previous - 40) << "row " << row << ": a longer score draws more digits";
-    EXPECT_GE(left, 340) << "row " << row;
+    EXPECT_GE(left, 70) << "row " << row;
     previous = left;
   }
 }
