@@ -40,6 +40,8 @@ constexpr const char* Usage =
     "                        takes the mobile path, a mouse click the desktop path)\n"
     "  --culture NAME        number format culture, e.g. en-US or es-ES (default: from LC_ALL, LC_NUMERIC, LANG)\n"
     "  --settings FILE       settings file (default: the installed deepveins.settings.json)\n"
+    "  --screen WxH          headless: lay the screen out for a display of that shape, e.g. 390x844\n"
+    "                        (720 pixels across, 1280 to 1680 tall; default 720x1280)\n"
     "  --help, --version\n";
 
 struct Options {
@@ -105,6 +107,16 @@ bool Parse(int argc, char** argv, Options& o, int& exitCode) {
       o.pressChoosesPath = p == "auto";
     } else if (a == "--culture") {
       o.app.culture = value("--culture");
+    } else if (a == "--screen") {
+      const std::string text = value("--screen");
+      const auto x = text.find('x');
+      uint64_t w = 0;
+      uint64_t h = 0;
+      if (x == std::string::npos || !Whole(text.substr(0, x), w) || !Whole(text.substr(x + 1), h) || w == 0 || h == 0 || w > 100000 ||
+          h > 100000) {
+        throw std::invalid_argument("--screen takes a width and height in pixels as WxH, e.g. 390x844, not '" + text + "'");
+      }
+      o.app.screenHeight = Content::ScreenHeightFor(static_cast<float>(w), static_cast<float>(h));
     } else {
       throw std::invalid_argument("unknown option " + a);
     }
@@ -152,6 +164,8 @@ int RunWindow(const Options& o) {
   std::string error;
   Engine::WindowSettings windowSettings;
   windowSettings.pressChoosesPath = o.pressChoosesPath;
+  windowSettings.leastLogicalHeight = static_cast<int>(Content::ScreenHeight);
+  windowSettings.mostLogicalHeight = static_cast<int>(Content::MostScreenHeight);
   if (const auto config = Engine::Platform::ConfigFolder(); !config.empty()) windowSettings.placeFile = config / "window.conf";
   auto window = Engine::Window::Open(windowSettings, error);
   if (!window) {

@@ -1,7 +1,10 @@
 #include "content/GameScene.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "content/art/PixelArt.h"
 #include "content/sound/Synth.h"
@@ -175,6 +178,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   GameObject& cameraObject = scene.CreateObject("Main Camera");
   cameraObject.SetPosition({0, -1.8f - (560 - H / 2) / 100, -10});
   auto& camera = cameraObject.AddComponent<Engine::Camera>();
+  h.camera = &camera;
   camera.background = {0.36f, 0.56f, 0.86f, 1};
 
   // Main components.
@@ -200,7 +204,9 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   h.admob = &admob;
 
   // Sky backdrop and distant rock.
-  WorldSprite(scene, "Sky", {0, 1.7f, 5}, assets.Sprite("sky"), -20).GetComponent<Engine::SpriteRenderer>()->drawSize = {7.4f, 5.6f};
+  GameObject& sky = WorldSprite(scene, "Sky", {0, 1.7f, 5}, assets.Sprite("sky"), -20);
+  sky.GetComponent<Engine::SpriteRenderer>()->drawSize = {7.4f, 5.6f};
+  h.sky = &sky;
   for (int i = 0; i < 2; ++i) WorldSprite(scene, "Mountains", {-1.6f + 3.2f * static_cast<float>(i), 0.6f, 4}, assets.Sprite("rock_bg"), -10);
 
   // Ground: one solid floor under the whole mine, drawn as a strip of tiles.
@@ -623,6 +629,17 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     transfer.TextImportNo = &ui.Label(no.Object(), "TextImportNo", 490, cy - 80, 190, 60, "NO", 30, TextAnchor::MiddleCenter);
   }
 
+  // What moves with the screen's height.
+  h.canvas = &canvasObject;
+  const std::string_view topNames[] = {"TopBar", "GoldGemIcon", "TextGoldGems", "ButtonStatistics", "ButtonRedGems", "ButtonLeaderboard",
+                                       "ButtonAchievements", "ButtonSettings", "GaugeBack", "ImageRedGemEmpty", "ImageRedGem",
+                                       "TextPercentageRedGem", "ButtonAscend"};
+  for (GameObject* child : canvasObject.Children()) {
+    if (std::find(std::begin(topNames), std::end(topNames), child->Name()) != std::end(topNames)) h.topAnchored.push_back(child);
+    if (child->Name().rfind("Panel", 0) == 0) h.panels.push_back(child);
+  }
+  assert(h.topAnchored.size() == std::size(topNames) && "a widget of the top is missing");
+
   // Every caption reads English until the game's language is applied, so a language the game
   // does not know shows English rather than blank captions.
   std::map<std::string_view, std::string_view> englishByName;
@@ -651,6 +668,37 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   scene.Keys().Tap(Engine::Key::Space, "Veins");
 
   return h;
+}
+
+float ScreenHeightFor(float width, float height) {
+  if (!(width > 0) || !(height > 0)) return ScreenHeight;
+  return std::clamp(std::round(ScreenWidth * height / width), ScreenHeight, MostScreenHeight);
+}
+
+void SetScreenHeight(SceneHandles& h, float height) {
+  const float H = std::clamp(height, ScreenHeight, MostScreenHeight);
+  const float rise = H - h.screenHeight;
+  if (rise == 0) return;
+  h.screenHeight = H;
+  auto lift = [](GameObject* o, float dy) {
+    const Vec3 p = o->Position();
+    o->SetPosition({p.x, p.y + dy, p.z});
+  };
+  for (GameObject* o : h.topAnchored) lift(o, rise);
+  for (GameObject* panel : h.panels) {
+    lift(panel, rise / 2);
+    panel->SetSize({ScreenWidth, H});
+  }
+  h.canvas->SetSize({ScreenWidth, H});
+  h.camera->screenSize = {ScreenWidth, H};
+  h.camera->orthographicSize = H / 200;  // 100 pixels per unit, whatever the height
+  // The foot of the ground stays 560 pixels over the bottom; the sky reaches up behind the top bar.
+  GameObject& eye = h.camera->Object();
+  eye.SetPosition({0, -1.8f - (560 - H / 2) / 100, eye.Position().z});
+  const float skyBottom = -1.1f;
+  const float skyTop = std::max(4.5f, eye.Position().y + (H / 2 - 150) / 100);
+  h.sky->SetPosition({0, (skyBottom + skyTop) / 2, h.sky->Position().z});
+  h.sky->GetComponent<Engine::SpriteRenderer>()->drawSize = {7.4f, skyTop - skyBottom};
 }
 
 }  // namespace Content

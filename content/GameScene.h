@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/Settings.h"
 #include "engine/Assets.h"
@@ -9,6 +10,10 @@
 #include "engine/Widgets.h"
 #include "sdk/Advertising.h"
 #include "sdk/GamesServices.h"
+
+namespace Engine {
+class Camera;
+}
 
 namespace Vendrisk {
 class GameController;
@@ -59,11 +64,29 @@ struct SceneHandles {
   Vendrisk::SaveTransferController* saveTransfer = nullptr;
   Engine::GameObject* minerTemplate = nullptr;
   Engine::GameObject* cloudTemplate = nullptr;
+  /// What follows the screen's height: the camera, the canvas, the sky, the widgets hanging
+  /// from the top and the panels standing in the middle (the rest stands on the bottom).
+  Engine::Camera* camera = nullptr;
+  Engine::GameObject* canvas = nullptr;
+  Engine::GameObject* sky = nullptr;
+  std::vector<Engine::GameObject*> topAnchored;
+  std::vector<Engine::GameObject*> panels;
+  /// The logical screen's height now, pixels.
+  float screenHeight = 1280;
 };
 
-/// Logical screen size, pixels.
+/// Logical screen size, pixels: 720 across, and as tall as the display's shape gives from 16:9
+/// (1280, the headless runner's) to 21:9; a wider display shows the 16:9 screen between bars,
+/// a taller one the 21:9 screen.
 inline constexpr float ScreenWidth = 720;
 inline constexpr float ScreenHeight = 1280;
+inline constexpr float MostScreenHeight = 1680;
+
+/// The logical screen's height for a display (or window) of this size in any unit.
+float ScreenHeightFor(float width, float height);
+/// Lays the built screen out for another height: the top bar and the gauge stay at the top,
+/// the rows at the bottom, the panels in the middle, the mine's ground just over the rows.
+void SetScreenHeight(SceneHandles& handles, float height);
 
 /// Builds the whole game scene: camera, sky and mine floor, the miner and cloud templates,
 /// every widget and control of the screen, wired to the game's components. Call

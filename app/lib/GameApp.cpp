@@ -84,6 +84,7 @@ GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend
   sceneSettings.velocityIterations = 1;
   scene = std::make_unique<Engine::Scene>(log, input, device, *audio, sceneSettings);
   handles = Content::BuildGameScene(*scene, assets, settings, {ads.get(), games.get()});
+  if (options.screenHeight > 0) Content::SetScreenHeight(handles, options.screenHeight);
   if (options.diskless) {
     auto store = std::make_unique<Vendrisk::MemorySaveStore>(options.startSave, sink);
     memorySave = store.get();
@@ -126,6 +127,8 @@ void GameApp::PressKey(Engine::KeyPress key) {
 }
 
 void GameApp::Quit() { scene->Quit(); }
+
+void GameApp::SetScreenHeight(float height) { Content::SetScreenHeight(handles, height); }
 
 Engine::FontLibrary& GameApp::Fonts() {
   if (!fonts) fonts = std::make_unique<Engine::FontLibrary>(log);

@@ -41,6 +41,8 @@ struct AppOptions {
   bool diskless = false;
   /// Diskless only: the save stream to start from; empty: a fresh game.
   std::vector<uint8_t> startSave;
+  /// Height of the logical screen, pixels (Content::ScreenHeightFor a display); 0: 1280.
+  float screenHeight = 0;
 };
 
 /// The game does not start on a data folder it cannot hold; what() is the line to show and
@@ -101,6 +103,10 @@ class GameApp {
   const Content::SceneHandles& Handles() const { return handles; }
   const Content::Assets& GetAssets() const { return assets; }
   const Content::Settings& GetSettings() const { return settings; }
+  /// Height of the logical screen (720 pixels across), pixels.
+  float ScreenHeight() const { return handles.screenHeight; }
+  /// Lays the screen out for another height (a window or a page that changed its shape).
+  void SetScreenHeight(float height);
   /// The fonts texts are laid out and drawn with (opened at first use).
   Engine::FontLibrary& Fonts();
   Sdk::LocalAdNetwork& Ads() { return *ads; }

@@ -10,7 +10,8 @@ namespace App {
 
 namespace {
 
-constexpr Engine::ScreenRect CloseBox{616, 1176, 96, 96};
+/// The close control at the top-right corner of a screen of this height.
+Engine::ScreenRect CloseBox(float height) { return {616, height - 104, 96, 96}; }
 constexpr Engine::Color Cream{0.98f, 0.94f, 0.82f, 1};
 constexpr Engine::Color Gold{1.0f, 0.84f, 0.30f, 1};
 
@@ -19,40 +20,46 @@ bool Inside(const Engine::ScreenRect& r, Engine::Vec2 p) {
 }
 
 void CloseButton(GameApp& app, Engine::Renderer& r) {
-  r.DrawSprite(*app.GetAssets().Sprite("ui_bar"), CloseBox);
-  r.DrawSprite(*app.GetAssets().Sprite("icon_close"), {CloseBox.x + 14, CloseBox.y + 14, 68, 68});
+  const Engine::ScreenRect box = CloseBox(app.ScreenHeight());
+  r.DrawSprite(*app.GetAssets().Sprite("ui_bar"), box);
+  r.DrawSprite(*app.GetAssets().Sprite("icon_close"), {box.x + 14, box.y + 14, 68, 68});
 }
 
 void DrawVideo(GameApp& app, Engine::Renderer& r) {
   Sdk::LocalAdNetwork& ads = app.Ads();
   const auto& assets = app.GetAssets();
-  r.FillRect({0, 0, 720, 1280}, {0.02f, 0.02f, 0.05f, 1});
+  const float H = app.ScreenHeight();
+  r.FillRect({0, 0, 720, H}, {0.02f, 0.02f, 0.05f, 1});
+  // The film in the middle of the screen, however tall.
+  const float mid = (H - 1280) / 2;
   // A little film: the red gem turns and sparkles while the clip plays.
   const double t = ads.Progress();
   const int frame = static_cast<int>(std::floor(t * 20)) % 4;
-  r.DrawSprite(*assets.Sprite("video_" + std::to_string(frame)), {180, 560, 360, 240});
-  r.DrawText("Rewarded video", Engine::FontLibrary::CaptionFamily, 40, Gold, {60, 900, 600, 80}, Engine::TextAnchor::MiddleCenter);
+  r.DrawSprite(*assets.Sprite("video_" + std::to_string(frame)), {180, 560 + mid, 360, 240});
+  r.DrawText("Rewarded video", Engine::FontLibrary::CaptionFamily, 40, Gold, {60, 900 + mid, 600, 80}, Engine::TextAnchor::MiddleCenter);
   const int left = static_cast<int>(std::ceil(ads.SecondsLeft()));
-  r.DrawText("Reward in " + std::to_string(left) + " s", Engine::FontLibrary::CaptionFamily, 30, Cream, {60, 440, 600, 60},
+  r.DrawText("Reward in " + std::to_string(left) + " s", Engine::FontLibrary::CaptionFamily, 30, Cream, {60, 440 + mid, 600, 60},
              Engine::TextAnchor::MiddleCenter);
-  r.FillRect({110, 380, 500, 24}, {0.25f, 0.25f, 0.3f, 1});
-  r.FillRect({110, 380, static_cast<float>(500 * t), 24}, {0.85f, 0.15f, 0.2f, 1});
+  r.FillRect({110, 380 + mid, 500, 24}, {0.25f, 0.25f, 0.3f, 1});
+  r.FillRect({110, 380 + mid, static_cast<float>(500 * t), 24}, {0.85f, 0.15f, 0.2f, 1});
   CloseButton(app, r);
 }
 
 void DrawServiceScreen(GameApp& app, Engine::Renderer& r) {
   Sdk::LocalGamesService& games = app.Games();
   const auto& assets = app.GetAssets();
-  r.FillRect({0, 0, 720, 1280}, {0, 0, 0, 0.6f});
-  r.DrawSprite(*assets.Sprite("ui_row"), {30, 80, 660, 1120});
+  // The list hangs from the top of the screen; a taller screen gives its frame more room below.
+  const float top = app.ScreenHeight() - 1280;
+  r.FillRect({0, 0, 720, app.ScreenHeight()}, {0, 0, 0, 0.6f});
+  r.DrawSprite(*assets.Sprite("ui_row"), {30, 80, 660, 1120 + top});
   const bool boards = games.ShownScreen() == Sdk::ServiceScreen::Leaderboards;
-  r.DrawSprite(*assets.Sprite(boards ? "icon_leaderboard" : "icon_achievements"), {60, 1090, 72, 72});
-  r.DrawText(boards ? "Leaderboards" : "Achievements", Engine::FontLibrary::CaptionFamily, 40, Gold, {150, 1090, 450, 72},
+  r.DrawSprite(*assets.Sprite(boards ? "icon_leaderboard" : "icon_achievements"), {60, 1090 + top, 72, 72});
+  r.DrawText(boards ? "Leaderboards" : "Achievements", Engine::FontLibrary::CaptionFamily, 40, Gold, {150, 1090 + top, 450, 72},
              Engine::TextAnchor::MiddleLeft);
   if (!games.IsAuthenticated()) {
-    r.DrawText("Not signed in", Engine::FontLibrary::CaptionFamily, 24, Cream, {60, 1040, 600, 40}, Engine::TextAnchor::MiddleLeft);
+    r.DrawText("Not signed in", Engine::FontLibrary::CaptionFamily, 24, Cream, {60, 1040 + top, 600, 40}, Engine::TextAnchor::MiddleLeft);
   }
-  float y = 980;
+  float y = 980 + top;
   if (boards) {
     for (const auto& row : games.LeaderboardRows()) {
       r.DrawText(row.Title, Engine::FontLibrary::CaptionFamily, 30, Gold, {70, y, 580, 44}, Engine::TextAnchor::MiddleLeft);
@@ -103,12 +110,12 @@ void OverlayClose(GameApp& app) {
 
 std::optional<Engine::ScreenRect> OverlayCloseRect(GameApp& app) {
   if (!OverlayShown(app)) return std::nullopt;
-  return CloseBox;
+  return CloseBox(app.ScreenHeight());
 }
 
 bool OverlayClick(GameApp& app, Engine::Vec2 point) {
   if (!OverlayShown(app)) return false;
-  if (Inside(CloseBox, point)) OverlayClose(app);
+  if (Inside(CloseBox(app.ScreenHeight()), point)) OverlayClose(app);
   return true;
 }
 

@@ -32,6 +32,8 @@ bool WindowLoop::Step() {
   clicks.clear();
   keys.clear();
   if (!window->Pump(app->GetInput(), clicks, &keys)) return false;
+  // A window (or page) of another shape: the screen is laid out for its height.
+  if (static_cast<float>(window->LogicalHeight()) != app->ScreenHeight()) app->SetScreenHeight(static_cast<float>(window->LogicalHeight()));
   const auto start = std::chrono::steady_clock::now();
   for (Engine::Vec2 p : clicks) {
     if (!OverlayClick(*app, p)) app->Scene().QueueClick(p);

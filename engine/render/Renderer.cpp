@@ -35,9 +35,7 @@ SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Cha
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 /// Logical screen rectangle (bottom-left origin) to SDL's top-left origin.
-SDL_FRect ToSdl(ScreenRect r) {
-  return {r.x, static_cast<float>(Renderer::ScreenHeight) - (r.y + r.height), r.width, r.height};
-}
+SDL_FRect ToSdl(ScreenRect r, float screenHeight) { return {r.x, screenHeight - (r.y + r.height), r.width, r.height}; }
 
 ScreenRect WidgetBox(const GameObject& object) {
   const Vec3 p = object.Position();
@@ -529,8 +527,8 @@ void Renderer::RunRecorded() {
   if (useStill) {
     // The logical screen's part of the kept picture, pixel for pixel.
     const SDL_Rect source{offsetX, offsetY, static_cast<int>(static_cast<float>(ScreenWidth) * scaleX),
-                          static_cast<int>(static_cast<float>(ScreenHeight) * scaleY)};
-    const SDL_FRect dest{0, 0, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight)};
+                          static_cast<int>(screenHeight * scaleY)};
+    const SDL_FRect dest{0, 0, static_cast<float>(ScreenWidth), screenHeight};
     SDL_RenderCopyF(target, still, &source, &dest);
   }
   std::size_t live = 0;
@@ -569,12 +567,15 @@ void Renderer::Draw(const Scene& scene) {
   }
   const Camera* camera = scene.MainCamera();
   Color background{0, 0, 0, 1};
-  if (camera != nullptr) background = camera->background;
+  if (camera != nullptr) {
+    background = camera->background;
+    screenHeight = camera->screenSize.y;
+  }
   background.a = 1;
   // Opaque: filled without blending.
   Command fill;
   fill.kind = Command::Kind::Fill;
-  fill.dest = ToSdl(ScreenRect{0, 0, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight)});
+  fill.dest = ToSdl(ScreenRect{0, 0, static_cast<float>(ScreenWidth), screenHeight}, screenHeight);
   fill.color = ToSdl(background);
   fill.blend = SDL_BLENDMODE_NONE;
   Emit(fill);
@@ -638,7 +639,7 @@ void Renderer::DrawWorld(const Scene& scene) {
     Command copy;
     copy.texture = texture;
     copy.ink = &spriteTextures[sprite.image.get()].ink;
-    copy.dest = ToSdl(rect);
+    copy.dest = ToSdl(rect, screenHeight);
     copy.color = ToSdl(s->color);
     copy.angle = -static_cast<double>(euler.z);
     copy.flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
@@ -718,7 +719,7 @@ void Renderer::DrawImage(const ImageWidget& image, ScreenRect box, Color color) 
 }
 
 void Renderer::DrawQuad(SDL_Texture* texture, ScreenRect rect, SDL_FPoint uv0, SDL_FPoint uv1, Color color) {
-  const SDL_FRect r = ToSdl(rect);
+  const SDL_FRect r = ToSdl(rect, screenHeight);
   const SDL_Color c = ToSdl(color);
   const std::array<SDL_Vertex, 4> vertices{{
       {{r.x, r.y}, c, {uv0.x, uv0.y}},
@@ -750,7 +751,7 @@ void Renderer::DrawSliced(const Sprite& sprite, SDL_Texture* texture, ScreenRect
   while (factor > 1 && static_cast<float>(2 * b * factor) > shortSide) --factor;
   const float edge = std::min(static_cast<float>(b * factor), shortSide / 2);
 
-  const SDL_FRect r = ToSdl(rect);
+  const SDL_FRect r = ToSdl(rect, screenHeight);
   const std::array<int, 4> sx{0, b, iw - b, iw};
   const std::array<int, 4> sy{0, b, ih - b, ih};
   const std::array<float, 4> dx{r.x, r.x + edge, r.x + r.w - edge, r.x + r.w};
@@ -915,7 +916,7 @@ void Renderer::DrawText(std::string_view text, const TextStyle& style, Color col
       extentBottom = bottom;
     }
   }
-  const SDL_FRect box = ToSdl(rect);
+  const SDL_FRect box = ToSdl(rect, screenHeight);
   const int anchor = static_cast<int>(style.anchor);
   const int column = anchor % 3;  // left, centre, right
   const int row = anchor / 3;     // upper, middle, lower
@@ -961,7 +962,7 @@ void Renderer::FillRect(ScreenRect rect, Color color) {
   if (!Finite(rect)) return;
   Command fill;
   fill.kind = Command::Kind::Fill;
-  fill.dest = ToSdl(rect);
+  fill.dest = ToSdl(rect, screenHeight);
   fill.color = ToSdl(color);
   // An opaque colour covers what lies under it: no blending to do.
   fill.blend = fill.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;

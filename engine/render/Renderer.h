@@ -58,15 +58,18 @@ TextFit FitText(FontLibrary& fonts, std::string_view text, const TextStyle& styl
 /// The layout options of a text widget.
 TextStyle StyleOf(const Text& text);
 
-/// Draws a scene onto an SDL renderer whose target is the logical screen (720 x 1280 pixels):
+/// Draws a scene onto an SDL renderer whose target is the logical screen (720 pixels across, as
+/// tall as the main camera's screen, 1280 without a camera):
 /// the camera's background, the world's sprites through the main camera, then the canvases.
 /// Sprite textures are kept per image; text is rasterised once per (font, size, line) and
 /// tinted when drawn, so unchanged text is never rasterised again.
 class Renderer {
  public:
-  /// Logical screen size, pixels.
+  /// Logical screen size, pixels (the height unless the main camera's screen says another).
   static constexpr int ScreenWidth = 720;
   static constexpr int ScreenHeight = 1280;
+  /// Height of the screen drawn last (the main camera's), pixels.
+  float DrawnScreenHeight() const { return screenHeight; }
 
   /// target: an SDL renderer (window or software) that outlives this object.
   Renderer(SDL_Renderer* target, FontLibrary& fonts);
@@ -216,6 +219,7 @@ class Renderer {
   std::set<std::string> warned;
   uint64_t frame = 0;
   uint64_t rasterisations = 0;
+  float screenHeight = ScreenHeight;
 };
 
 }  // namespace Engine

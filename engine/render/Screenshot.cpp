@@ -2,7 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <cmath>
 #include <memory>
+
+#include "engine/Camera.h"
 
 namespace Engine {
 namespace {
@@ -13,8 +16,11 @@ struct SurfaceDeleter {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 /// The scene drawn onto a new RGB888 surface by a software renderer; null on failure.
-SurfacePtr Draw(const Scene& scene, FontLibrary& fonts, const std::function<void(Renderer&)>& overlay) {
-  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, Renderer::ScreenWidth, Renderer::ScreenHeight, 32,
+SurfacePtr Draw(const Scene& scene, FontLibrary& fonts, const std::function<void(Renderer&)>& overlay, PictureSize size) {
+  const Camera* camera = scene.MainCamera();
+  const int logicalHeight = camera != nullptr ? static_cast<int>(std::lround(camera->screenSize.y)) : Renderer::ScreenHeight;
+  const bool scaled = size.width > 0 && size.height > 0;
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, scaled ? size.width : Renderer::ScreenWidth, scaled ? size.height : logicalHeight, 32,
                                                     SDL_PIXELFORMAT_RGB888));
   if (!surface) {
     fonts.GetLog().Write(std::string("screenshot: cannot make a surface: ") + SDL_GetError());
@@ -25,6 +31,7 @@ SurfacePtr Draw(const Scene& scene, FontLibrary& fonts, const std::function<void
     fonts.GetLog().Write(std::string("screenshot: cannot make a software renderer: ") + SDL_GetError());
     return nullptr;
   }
+  if (scaled) SDL_RenderSetLogicalSize(software, Renderer::ScreenWidth, logicalHeight);
   {
     Renderer renderer(software, fonts);
     renderer.Draw(scene);
@@ -37,9 +44,9 @@ SurfacePtr Draw(const Scene& scene, FontLibrary& fonts, const std::function<void
 
 }  // namespace
 
-Image RenderToImage(const Scene& scene, FontLibrary& fonts, const std::function<void(Renderer&)>& overlay) {
+Image RenderToImage(const Scene& scene, FontLibrary& fonts, const std::function<void(Renderer&)>& overlay, PictureSize size) {
   Image image;
-  SurfacePtr surface = Draw(scene, fonts, overlay);
+  SurfacePtr surface = Draw(scene, fonts, overlay, size);
   if (!surface) return image;
   image.width = surface->w;
   image.height = surface->h;
@@ -59,8 +66,8 @@ Image RenderToImage(const Scene& scene, FontLibrary& fonts, const std::function<
 }
 
 bool RenderToPng(const Scene& scene, FontLibrary& fonts, const std::filesystem::path& file,
-                 std::function<void(Renderer&)> overlay) {
-  SurfacePtr surface = Draw(scene, fonts, overlay);
+                 std::function<void(Renderer&)> overlay, PictureSize size) {
+  SurfacePtr surface = Draw(scene, fonts, overlay, size);
   if (!surface) return false;
   if (IMG_SavePNG(surface.get(), file.c_str()) != 0) {
     fonts.GetLog().Write("screenshot: cannot write " + file.string() + ": " + IMG_GetError());

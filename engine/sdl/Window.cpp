@@ -1,6 +1,7 @@
 #include "engine/sdl/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -133,6 +134,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   }
   SDL_RenderSetLogicalSize(renderer, settings.logicalWidth, settings.logicalHeight);
   std::unique_ptr<Window> w(new Window(window, renderer, settings));
+  w->FollowShape();
   w->windowed = place;
   w->windowed.fullscreen = false;
   w->note = std::move(note);
@@ -153,6 +155,17 @@ std::string Window::RendererName() const {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0) return "";
   return info.name;
+}
+
+void Window::FollowShape() {
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  const long tall = std::lround(static_cast<double>(settings.logicalWidth) * h / w);
+  const int height = static_cast<int>(std::clamp<long>(tall, settings.leastLogicalHeight, std::max(settings.leastLogicalHeight, settings.mostLogicalHeight)));
+  if (height == settings.logicalHeight) return;
+  settings.logicalHeight = height;
+  SDL_RenderSetLogicalSize(renderer, settings.logicalWidth, settings.logicalHeight);
 }
 
 Vec2 Window::FromLogical(float x, float y) const {
@@ -187,15 +200,16 @@ bool Window::Pump(Input& input, std::vector<Vec2>& uiClicks, std::vector<KeyPres
   KeepFrameOnScreen();
   bool open = true;
   SDL_Event event;
-  const float w = static_cast<float>(settings.logicalWidth);
-  const float h = static_cast<float>(settings.logicalHeight);
   while (SDL_PollEvent(&event) != 0) {
+    const float w = static_cast<float>(settings.logicalWidth);
+    const float h = static_cast<float>(settings.logicalHeight);
     switch (event.type) {
       case SDL_QUIT:
         open = false;
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowShape();
         break;
       case SDL_KEYDOWN: {
         // A held key types again and again; only its first press counts.

@@ -18,10 +18,15 @@ struct WindowSettings {
   std::string title = "Deep Veins";
   int width = 0;    ///< first window width, pixels; 0: fit the screen it opens on
   int height = 0;   ///< first window height, pixels
-  int minWidth = 360;   ///< the smallest window, pixels: half the logical screen, text still legible
-  int minHeight = 640;
+  /// The smallest window, pixels: small enough for a 1024 x 600 screen, text still legible.
+  int minWidth = 270;
+  int minHeight = 480;
   int logicalWidth = 720;    ///< the screen the game draws on, pixels
-  int logicalHeight = 1280;
+  int logicalHeight = 1280;  ///< its height for the first window's shape
+  /// The logical screen takes the window's shape (logicalWidth across) between these heights;
+  /// a window of another shape shows it between bars.
+  int leastLogicalHeight = 1280;
+  int mostLogicalHeight = 1280;
   bool vsync = true;
   /// Each press chooses the input path: a finger the touch (mobile) path, a real mouse button
   /// the mouse (desktop) path; for devices with both (a phone's browser, a touch laptop).
@@ -55,6 +60,8 @@ class Window {
   /// game binds go to keys (first presses only, never key repeats) when it is given.
   /// False when the player closes the window.
   bool Pump(Input& input, std::vector<Vec2>& uiClicks, std::vector<KeyPress>* keys = nullptr);
+  /// Height of the logical screen for the window's shape now, pixels.
+  int LogicalHeight() const { return settings.logicalHeight; }
   /// Switches between fullscreen (on the window's display) and the window.
   void ToggleFullscreen();
   bool Fullscreen() const;
@@ -79,6 +86,8 @@ class Window {
 
  private:
   Window(SDL_Window* window, SDL_Renderer* renderer, const WindowSettings& settings);
+  /// The logical screen takes the shape of the window's inside.
+  void FollowShape();
   /// Logical pixels, y from the bottom, from SDL's logical coordinates (y from the top).
   Vec2 FromLogical(float x, float y) const;
   void KeepFrameOnScreen();

@@ -1,6 +1,7 @@
 // The game's command line as a careless or hostile user types it: every bad value of an option
 // stops the start with status 2 and a message naming the option, before anything is played.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -33,6 +34,11 @@ TEST(CommandLineTest, BadOptionValuesStopTheStartNamingTheOption) {
       {"--data-dir ''", "deepveins: --data-dir needs a folder, not an empty name"},
       {"--script " + folder.Path().string(), "deepveins: --script takes a file, and " + folder.Path().string() + " is a folder"},
       {"--script ''", "deepveins: --script needs a file, not an empty name"},
+      {"--screen 390", "deepveins: --screen takes a width and height in pixels as WxH, e.g. 390x844, not '390'"},
+      {"--screen 390x", "deepveins: --screen takes a width and height in pixels as WxH, e.g. 390x844, not '390x'"},
+      {"--screen 0x844", "deepveins: --screen takes a width and height in pixels as WxH, e.g. 390x844, not '0x844'"},
+      {"--screen 390x-844", "deepveins: --screen takes a width and height in pixels as WxH, e.g. 390x844, not '390x-844'"},
+      {"--screen 390X844", "deepveins: --screen takes a width and height in pixels as WxH, e.g. 390x844, not '390X844'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -51,9 +57,42 @@ TEST(CommandLineTest, BadOptionValuesStopTheStartNamingTheOption) {
   }
   // The near miss of each: accepted.
   const std::string good = std::string(DV_BINARY_DIR) + "/deepveins --headless --data-dir '" + data.string() +
-                           "' --fps 1000 --seed 18446744073709551615 --script /dev/null >/dev/null 2>&1";
+                           "' --fps 1000 --seed 18446744073709551615 --screen 1x100000 --script /dev/null >/dev/null 2>&1";
   const int status = std::system(good.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The runner's screen takes the shape --screen asks for: 720 across and the shape's height,
+// from 1280 (16:9 and anything wider) to 1680 (21:9 and anything taller); its screenshots and
+// coordinates are of that screen.
+TEST(CommandLineTest, ScreenGivesTheRunnerTheShapeOfADisplay) {
+  struct Shape {
+    const char* screen;  // empty: no option
+    int height;
+  };
+  const Shape shapes[] = {{"", 1280}, {"360x640", 1280}, {"390x844", 1558}, {"412x915", 1599}, {"768x1024", 1280}, {"100x1000", 1680}};
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.screen);
+    App::Testing::TempFolder folder;
+    const fs::path shot = folder.Path() / "shot.png";
+    const fs::path dump = folder.Path() / "dump.json";
+    const std::string command = std::string(DV_BINARY_DIR) + "/deepveins --headless --data-dir '" + (folder.Path() / "data").string() + "'" +
+                                (*s.screen != 0 ? std::string(" --screen ") + s.screen : std::string()) +
+                                " --script - >/dev/null 2>&1 <<'EOF'\nframes 1\nclick 632," + std::to_string(s.height - 116) + "\nframes 1\nscreenshot " + shot.string() +
+                                "\ndump " + dump.string() + "\nEOF";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream png(shot, std::ios::binary);
+    unsigned char header[24] = {};
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    const auto be32 = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    EXPECT_EQ(be32(16), 720);
+    EXPECT_EQ(be32(20), s.height);
+    std::ifstream in(dump);
+    const nlohmann::json j = nlohmann::json::parse(in);
+    EXPECT_TRUE(j["widgets"]["PanelSettings"]["active"].get<bool>()) << "a click where the settings button is on that screen";
+    EXPECT_EQ(j["widgets"]["PanelSettings"]["rect"][3], s.height);
+  }
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ void GameFixture::Restart() {
   o.seed = options.seed;
   o.mobile = options.mobile;
   o.culture = options.culture;
+  o.screenHeight = options.screenHeight;
   o.echoLog = false;
   o.settingsFile = std::filesystem::path(DV_SOURCE_DIR) / "content" / "deepveins.settings.json";
   app = std::make_unique<GameApp>(o);

@@ -36,6 +36,7 @@ class GameFixture {
     float fps = 60;
     uint64_t seed = 1;
     std::string culture = "en-US";
+    float screenHeight = 0;  ///< the logical screen's height; 0: 1280
   };
   GameFixture() : GameFixture(Options{}) {}
   explicit GameFixture(Options options, std::filesystem::path dataFolder = {});

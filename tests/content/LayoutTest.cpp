@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "content/GameScene.h"
+#include "engine/Camera.h"
 #include "engine/Widgets.h"
 #include "engine/render/Renderer.h"
 #include "tests/app/GameFixture.h"
@@ -115,7 +118,24 @@ std::vector<std::string> Faults(GameFixture& f) {
   return faults;
 }
 
-TEST(LayoutTest, EveryControlIsThumbSizedAndEveryTextReadableInEveryLanguage) {
+/// The displays the screen is laid out for: phones, a tablet, the window on a small and on a
+/// common screen. The logical screen is 720 across on each; its height is the shape's.
+struct Display {
+  const char* name;
+  float width, height;
+};
+const Display Displays[] = {
+    {"360x640", 360, 640}, {"390x844", 390, 844}, {"412x915", 412, 915}, {"768x1024", 768, 1024}, {"window 389x691", 389, 691},
+    {"window 1366x768", 1366, 768},
+};
+
+void PrintTo(const Display& d, std::ostream* os) { *os << d.name; }
+
+class LayoutTest : public testing::TestWithParam<Display> {};
+
+TEST_P(LayoutTest, EveryControlIsThumbSizedAndEveryTextReadableInEveryLanguage) {
+  const Display& d = GetParam();
+  const float height = Content::ScreenHeightFor(d.width, d.height);
   // A fresh game, and one late in a run with the longest figures: amounts named in words,
   // levels in the hundreds, a full roster, statistics of months of play.
   const char* games[] = {
@@ -126,13 +146,17 @@ TEST(LayoutTest, EveryControlIsThumbSizedAndEveryTextReadableInEveryLanguage) {
       "set TouchNumber 98765432\nset RedGemNumberRestart 4321\nset HireMinersTotal 1234567\nset ImprovementsTotal 7654321",
   };
   for (const char* game : games) {
-    GameFixture f;
+    GameFixture::Options o;
+    o.screenHeight = height;
+    GameFixture f(o);
+    ASSERT_EQ(f.AppRef().ScreenHeight(), height);
     f.Run(std::string(game) + "\nframes 2");
     for (int language = 0; language < 6; ++language) {
       for (const Screen& screen : Screens) {
         f.Run(screen.show);
         for (const std::string& fault : Faults(f)) {
-          ADD_FAILURE() << (*game != 0 ? "late game" : "fresh game") << ", language " << language << ", " << screen.name << ": " << fault;
+          ADD_FAILURE() << d.name << ", " << (*game != 0 ? "late game" : "fresh game") << ", language " << language << ", "
+                        << screen.name << ": " << fault;
         }
         f.Run(screen.hide);
       }
@@ -140,5 +164,36 @@ TEST(LayoutTest, EveryControlIsThumbSizedAndEveryTextReadableInEveryLanguage) {
     }
   }
 }
+
+// The top bar hangs from the top of the screen, the rows stand on its bottom, the mine's ground
+// just over the rows, and the panels stay whole on the screen, whatever its height.
+TEST_P(LayoutTest, TheTopBarHangsFromTheTopAndTheRowsStandOnTheBottom) {
+  const Display& d = GetParam();
+  GameFixture::Options o;
+  o.screenHeight = Content::ScreenHeightFor(d.width, d.height);
+  GameFixture f(o);
+  f.Run("frames 1");
+  const float H = f.AppRef().ScreenHeight();
+  const json c = f.Snap()["controls"];
+  auto top = [](const json& r) { return r[1].get<float>() + r[3].get<float>(); };
+  EXPECT_EQ(top(c["ButtonSettings"]["rect"]), H - 68) << "a top-bar button";
+  EXPECT_EQ(c["ButtonMiningSpeed"]["rect"][1].get<float>(), 24) << "the lowest row's button";
+  const Engine::Camera& camera = *f.AppRef().Scene().MainCamera();
+  EXPECT_EQ(camera.WorldToScreenPoint({0, -1.8f, 0}).y, 560) << "the foot of the ground";
+  EXPECT_EQ(camera.PixelsPerUnit(), 100);
+  for (Engine::GameObject* o2 : f.AppRef().Scene().Objects()) {
+    if (o2->Name().rfind("Panel", 0) != 0 || o2->Children().empty()) continue;
+    const Engine::GameObject& frame = *o2->Children().front();
+    EXPECT_GE(frame.Position().y - frame.Size().y / 2, 0) << frame.Name();
+    EXPECT_LE(frame.Position().y + frame.Size().y / 2, H) << frame.Name();
+    EXPECT_EQ(o2->Size().y, H) << o2->Name() << " shades the whole screen";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, LayoutTest, testing::ValuesIn(Displays), [](const testing::TestParamInfo<Display>& i) {
+  std::string n = i.param.name;
+  for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return n;
+});
 
 }  // namespace
