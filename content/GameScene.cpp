@@ -213,8 +213,14 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   GameObject& ground = scene.CreateObject("Ground");
   ground.SetPosition({0, -1.5f, 0});
   Solid(ground, {20, 1}, LayerWorld, 0xFFFF);
+  // Each tile a little wider than the step between them: scaled to a window or a page, tiles
+  // that only touch can leave a pixel's seam between them.
+  const Engine::Sprite* groundTile = assets.Sprite("ground");
+  const float tileHeight = static_cast<float>(groundTile->image->height) / groundTile->pixelsPerUnit;
   for (int i = 0; i < 6; ++i) {
-    WorldSprite(scene, "GroundTile", {-3.6f + 0.8f + 1.6f * static_cast<float>(i), -1.4f, 0}, assets.Sprite("ground"), -2);
+    WorldSprite(scene, "GroundTile", {-3.6f + 0.8f + 1.6f * static_cast<float>(i), -1.4f, 0}, groundTile, -2)
+        .GetComponent<Engine::SpriteRenderer>()
+        ->drawSize = {1.62f, tileHeight};
   }
 
   // The vein wall on the left: tappable by name, and where walking miners stop.

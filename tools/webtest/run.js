@@ -3,7 +3,7 @@
 // vein wall, progress across a browser restart, the script runner against the native one, a
 // damaged save. Serves build/web with `scripts/web serve` on a free port; each test has its own
 // Chromium profile. Ends with "N passed, N failed".
-//   node tools/webtest/run.js [name ...]     (names: main-screen touch mouse reload script damaged
+//   node tools/webtest/run.js [name ...]     (names: main-screen touch mouse shapes reload script damaged
 //                                             loading failures install offline tabs export writes
 //                                             pruned serving)
 const fs = require('fs');
@@ -300,6 +300,35 @@ tests['main-screen'] = async (server) => {
   }
   await closeBrowser(b);
   return `first frame ${ms} ms after navigation`;
+};
+
+// The screen takes the page's shape: 720 across and as tall as the shape gives (1280 for 16:9 and
+// wider, up to 1680), the top bar at the top and the rows at the bottom, no bars on a tall phone.
+tests['shapes'] = async (server) => {
+  const notes = [];
+  for (const view of [{ width: 390, height: 844, scale: 2, mobile: true }, { width: 412, height: 915, scale: 2, mobile: true },
+    { width: 389, height: 691, scale: 1, mobile: false }]) {
+    const name = `shape-${view.width}x${view.height}`;
+    const b = await launch(path.join(work, `profile-${name}`));
+    const page = await b.newPage();
+    await page.emulate(view);
+    await page.navigate(`${server.origin}/index.html`, 30000);
+    const height = Math.min(1680, Math.max(1280, Math.round((720 * view.height) / view.width)));
+    const snap = await page.waitFor(`(() => { const s = JSON.parse(Module.dvQuery('snapshot')); return s.frame > 10 ? s : null; })()`, 30000, `${name}: the game`);
+    const settings = snap.controls.ButtonSettings.rect, lowest = snap.controls.ButtonMiningSpeed.rect;
+    check(settings[1] + settings[3] === height - 68, `${name}: the settings button's top at ${settings[1] + settings[3]}, not ${height - 68}`);
+    check(lowest[1] === 24, `${name}: the lowest buy button at ${lowest[1]}, not 24`);
+    // The canvas is drawn to its edges: the top bar's brown at its top, the rows' at its bottom.
+    const bytes = await page.screenshot();
+    fs.mkdirSync(artefacts, { recursive: true });
+    fs.writeFileSync(path.join(artefacts, `${name}.png`), bytes);
+    const img = png.decode(bytes);
+    const top = png.mean(img, 0, 2, img.width, 2), bottom = png.mean(img, 0, img.height - 4, img.width, 2);
+    check(!near(top, [0, 0, 0], 12) && !near(bottom, [0, 0, 0], 12), `${name}: bars at the edges (top ${top.map(Math.round)}, bottom ${bottom.map(Math.round)})`);
+    notes.push(`${name}: screen 720x${height}`);
+    await closeBrowser(b);
+  }
+  return notes.join('; ');
 };
 
 /// Taps the wall `times` times with `fingers` fingers (phone) or clicks it (desktop), and checks
