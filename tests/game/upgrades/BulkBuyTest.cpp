@@ -92,8 +92,9 @@ TEST(BulkBuyTest, OneBulkPressEndsWhereAsManySinglePressesEnd) {
     const int savesBefore = bulk.Saves();
     bulk.Run(press + "frames " + std::to_string(c.bought - 1));
     // The press's saves, one per level bought, are written as two: the first at once, the
-    // rest together at the end of the frame.
-    EXPECT_LE(bulk.Saves() - savesBefore, 2);
+    // rest together at the end of the frame. Hires are made one a frame, each saved as the
+    // press of that frame would be.
+    EXPECT_LE(bulk.Saves() - savesBefore, c.row == Row::Hire ? c.bought : 2);
     EXPECT_EQ(next.count, c.bought);
     EXPECT_EQ(next.price, gold - bulk.Data().GoldGems);
     single.Run("dt 0.000001\nframes 1\n" + Repeat("frames 1\n", c.togglePresses) + Repeat(press, c.bought));
