@@ -2,8 +2,11 @@
 // change, the start backup comes after the first frame, and the saves a frame asks for reach the
 // disk as at most two writes, the frame's last state among them.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -59,6 +62,53 @@ TEST(SavesPerFrameTest, ThePressesOfOneFrameReachTheDiskTogetherBeforeTheFrameIs
   EXPECT_EQ(f.Data().TapLevel, 11);
   EXPECT_EQ(f.OnDisk().TapLevel, 11) << "the frame's last state is on disk when it ends";
   EXPECT_EQ(f.Saves(), saves + 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A quit writes what is still due: the save asked for after one already written outside a
+// frame (an operation called between frames), and the start backup of a game that quits
+// before its second frame has ended.
+TEST(SavesPerFrameTest, AQuitWritesTheSaveAndTheStartBackupStillDue) {
+  GameFixture f;
+  f.Run("frames 1");
+  ASSERT_EQ(Backups(f.DataFolder()), 0u);
+  f.Data().GoldGems = 5;
+  f.Game().SaveGame();  // written at once
+  ASSERT_EQ(f.OnDisk().GoldGems, 5);
+  f.Data().TouchNumber = 9;  // the quit's own save is the second one now
+  f.Run("quit");
+  EXPECT_EQ(f.OnDisk().TouchNumber, 9) << "the quit's save was left for a frame end that never came";
+  EXPECT_EQ(f.OnDisk().GoldGems, 5);
+  EXPECT_EQ(Backups(f.DataFolder()), 1u) << "the start backup, made at the quit";
+}
+
+// A save that fails does not count as the frame's first: the next one is tried at once, not
+// left for the frame's end.
+TEST(SavesPerFrameTest, AfterAFailedSaveTheNextOneIsWrittenAtOnce) {
+  GameFixture f;
+  f.Run("frames 2");
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = old;
+  tight.rlim_cur = 16;  // the temporary file cannot be written, even by a privileged user
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  f.Data().GoldGems = 5;
+  bool failed = false;
+  try {
+    f.Game().SaveGame();
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(f.OnDisk().GoldGems, 0);
+  f.Game().SaveGame();
+  EXPECT_EQ(f.OnDisk().GoldGems, 5) << "the save after the failed one waits for the frame's end";
 }
 
 }  // namespace
