@@ -204,10 +204,7 @@ int RunWindow(const Options& o) {
   }
   // Links go to the desktop's opener; its process is reaped by the system, not waited for.
   std::signal(SIGCHLD, SIG_IGN);
-  Engine::Log* log = &app->GetLog();
-  app->GetDevice().urlOpener = [log](const std::string& url) {
-    if (!Engine::Device::OpenExternally(url)) log->Write("Could not open the link " + url);
-  };
+  app->GetDevice().linkOpener = [](const std::string& url, std::string& why) { return Engine::Device::OpenExternally(url, &why); };
   // The platform keeps the loop alive: in the browser RunFrames returns at once and the page
   // calls the step at its animation frames.
   auto loop = std::make_shared<App::WindowLoop>(std::move(window), std::move(app));

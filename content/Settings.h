@@ -14,7 +14,7 @@ namespace Content {
 /// Defaults here equal the project's settings file, `deepveins.settings.json`.
 struct Settings {
   /// Store page of the rating invitation.
-  std::string ratingLink = "https://play.example.org/store/apps/details?id=org.deepveins.game";
+  std::string ratingLink;  ///< the rating invitation's store link; empty: no invitation
   /// The ad network's application identifier and rewarded ad unit identifier.
   std::string adAppId = "dv-local-ads-app~000000000000000000001";
   std::string adRewardedUnitId = "dv-local-ads-unit/00000000000000000002";

@@ -6,10 +6,13 @@ namespace Engine {
 
 std::filesystem::path Device::DefaultDataFolder() { return Platform::DefaultDataFolder(); }
 
-bool Device::OpenExternally(const std::string& url) {
+bool Device::OpenExternally(const std::string& url, std::string* why) {
   // Only web links leave the game.
-  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
-  return Platform::OpenLink(url);
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+    if (why != nullptr) *why = url.empty() ? "no link is set" : "not an http or https link";
+    return false;
+  }
+  return Platform::OpenLink(url, why);
 }
 
 void Device::DataWritten() {

@@ -22,15 +22,25 @@ class Device {
   /// Opens a link; the window and page builds hand it to the system (OpenExternally),
   /// headless only records it.
   std::function<void(const std::string&)> urlOpener;
+  /// As urlOpener, but says whether the link could be opened, and if not why; taken first.
+  std::function<bool(const std::string& url, std::string& why)> linkOpener;
 
   /// Switches the window between fullscreen and windowed; the window build sets it.
   std::function<void()> fullscreenToggler;
 
   void SetSleepTimeout(int value) { sleepTimeout = value; }
   int SleepTimeout() const { return sleepTimeout; }
-  void OpenURL(const std::string& url) {
+  /// False (with the reason in `why`) when the link could not be opened; only opened links are
+  /// listed in OpenedLinks.
+  bool OpenURL(const std::string& url, std::string& why) {
+    if (linkOpener && !linkOpener(url, why)) return false;
     openedLinks.push_back(url);
     if (urlOpener) urlOpener(url);
+    return true;
+  }
+  void OpenURL(const std::string& url) {
+    std::string why;
+    OpenURL(url, why);
   }
   const std::vector<std::string>& OpenedLinks() const { return openedLinks; }
   void ToggleFullscreen() {
@@ -55,8 +65,8 @@ class Device {
   /// `~/.local/share/deepveins`, else `./deepveins-data`; in the browser its stored folder.
   static std::filesystem::path DefaultDataFolder();
   /// Opens an http(s) link with the system's opener (a new tab in the browser); anything else
-  /// is refused. False when it was refused or could not start.
-  static bool OpenExternally(const std::string& url);
+  /// is refused. False when it was refused or could not start, with the reason in `why`.
+  static bool OpenExternally(const std::string& url, std::string* why = nullptr);
 
  private:
   int sleepTimeout = 0;

@@ -52,8 +52,9 @@ std::unique_ptr<Clipboard> PlatformClipboard();
 /// (the page: a download named deepveins-<date>.txt); the name offered, or "" for none.
 std::string OfferExport(const std::string& text);
 
-/// Hands an http(s) link (already checked) to the system's opener; false when it could not.
-bool OpenLink(const std::string& url);
+/// Hands an http(s) link (already checked) to the system's opener; false when it could not,
+/// with the reason in `why` when given.
+bool OpenLink(const std::string& url, std::string* why = nullptr);
 
 /// Files in the data folder were written and closed: make them durable where the platform
 /// keeps them somewhere else (the browser's store). Nothing to do on the desktop.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -38,7 +39,7 @@ std::filesystem::path ConfigFolder() {
   return {};
 }
 
-bool OpenLink(const std::string& url) {
+bool OpenLink(const std::string& url, std::string* why) {
   // One argument and no shell: nothing in the text can become a command. The child is reaped
   // by the system (the window build ignores SIGCHLD), not waited for.
   // Only the standard three descriptors go with it: not the save folder's lock, the window's or
@@ -47,11 +48,14 @@ bool OpenLink(const std::string& url) {
   std::string program = "xdg-open";
   char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return false;
-  const bool ok = posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
-                  posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  return ok;
+  int error = posix_spawn_file_actions_init(&actions);
+  if (error == 0) {
+    error = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (error == 0) error = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  if (error != 0 && why != nullptr) *why = "cannot start xdg-open: " + std::string(std::strerror(error));
+  return error == 0;
 }
 
 void DataWritten() {}

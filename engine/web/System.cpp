@@ -121,7 +121,7 @@ std::filesystem::path DefaultDataFolder() { return "/data"; }
 // The page sizes the game; nothing of the window is kept.
 std::filesystem::path ConfigFolder() { return {}; }
 
-bool OpenLink(const std::string& url) {
+bool OpenLink(const std::string& url, std::string*) {
   dvOpenLink(url.c_str());
   return true;
 }

@@ -45,7 +45,9 @@ void GameController::Update() {
   CheckMusicAmbient();
   CheckSoundAscend();
 
-  if (StartTimerScorePanel && !GameData->ClickedLink) {
+  // Without a store link in the settings there is nothing to invite to.
+  const bool invitation = UIController == nullptr || !UIController->RatingLink.empty();
+  if (StartTimerScorePanel && !GameData->ClickedLink && invitation) {
     timerScorePanel -= dt;
     if (timerScorePanel <= 0 && !ShowScorePanel) ShowScorePanel = true;
   }

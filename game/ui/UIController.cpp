@@ -113,7 +113,13 @@ void UIController::OpenGooglePlay() {
   gameController->GameData->ClickedLink = true;
   gameController->SaveGame();
   SetShown(PanelScore, false);
-  GetScene().GetDevice().OpenURL(RatingLink);
+  std::string why;
+  if (!GetScene().GetDevice().OpenURL(RatingLink, why)) {
+    // Not opened is not clicked: the invitation comes back as after its close control.
+    GetScene().GetLog().Write("Could not open the rating link " + RatingLink + ": " + why);
+    gameController->GameData->ClickedLink = false;
+    gameController->SaveGame();
+  }
   EndScorePanel();
 }
 

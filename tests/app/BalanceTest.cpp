@@ -84,7 +84,7 @@ TEST(BalanceTest, TimelineEqualsTheHeadlessRunnerReplayingTheSameActions) {
     options.strategy = c.strategy;
     options.hours = c.seconds / 3600;
     options.video = c.video;
-    options.settingsFile = fs::path(DV_SOURCE_DIR) / "content" / "deepveins.settings.json";
+    options.settingsFile = fs::path(DV_TEST_DATA) / "test.settings.json";
     if (c.fromFirstCase) options.startSave = firstSave;
     if (c.brokenMiners) {
       GameData broken = Vendrisk::DeserializeGameData(firstSave);

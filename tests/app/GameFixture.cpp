@@ -45,7 +45,8 @@ void GameFixture::Restart() {
   o.culture = options.culture;
   o.screenHeight = options.screenHeight;
   o.echoLog = false;
-  o.settingsFile = std::filesystem::path(DV_SOURCE_DIR) / "content" / "deepveins.settings.json";
+  // The shipped settings with a store link of the tests' own (the shipped ones carry none).
+  o.settingsFile = settings.empty() ? std::filesystem::path(DV_TEST_DATA) / "test.settings.json" : settings;
   app = std::make_unique<GameApp>(o);
   fonts = std::make_unique<Engine::FontLibrary>(app->GetLog());
   runner = std::make_unique<ScriptRunner>(*app, options.fps, [this](GameApp& game, const std::filesystem::path& file) {

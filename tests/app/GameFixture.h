@@ -57,8 +57,15 @@ class GameFixture {
   GameData OnDisk() const;
   /// Ends this run as a killed process would (no quit step) and starts again on the same folder.
   void Restart();
+  /// Starts again (as Restart) with this settings file instead of the shipped settings with a
+  /// store link of the tests' own.
+  void RestartWithSettings(std::filesystem::path file) {
+    settings = std::move(file);
+    Restart();
+  }
 
  private:
+  std::filesystem::path settings;
   std::unique_ptr<TempFolder> owned;
   std::filesystem::path data;
   Options options;

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/Device.h"
 #include "engine/Platform.h"
 #include "tests/app/GameFixture.h"
 
@@ -40,6 +41,23 @@ TEST(OpenLinkTest, TheOpenerInheritsNoDescriptorButTheStandardThree) {
   std::vector<int> fds;
   for (int fd; in >> fd;) fds.push_back(fd);
   EXPECT_EQ(fds, (std::vector<int>{0, 1, 2, 3})) << "0-2, and the listing's own";
+}
+
+// What could not be opened says why: a link that is not a web link, and no opener to start.
+TEST(OpenLinkTest, ALinkNotOpenedSaysWhy) {
+  std::string why;
+  EXPECT_FALSE(Engine::Device::OpenExternally("", &why));
+  EXPECT_EQ(why, "no link is set");
+  EXPECT_FALSE(Engine::Device::OpenExternally("file:///etc/passwd", &why));
+  EXPECT_EQ(why, "not an http or https link");
+  App::Testing::TempFolder empty;
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath != nullptr ? oldPath : "";
+  setenv("PATH", empty.Path().c_str(), 1);
+  const bool opened = Engine::Device::OpenExternally("https://rate.deepveins.test/", &why);
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(why, "cannot start xdg-open: No such file or directory");
 }
 
 }  // namespace

@@ -248,6 +248,41 @@ TEST(MainScreenTest, RatingLinkIsSavedBeforeItOpensAndEndsTheInvitationForGood) 
   EXPECT_TRUE(f.Snap()["openedLinks"].empty());
 }
 
+// The shipped settings carry no store link: that build never invites the player to rate it.
+TEST(MainScreenTest, NoStoreLinkNoInvitation) {
+  GameFixture f;
+  f.RestartWithSettings(std::filesystem::path(DV_SOURCE_DIR) / "content" / "deepveins.settings.json");
+  ASSERT_TRUE(f.AppRef().GetSettings().ratingLink.empty()) << "the shipped settings point somewhere";
+  f.Run("dt 1\nframes 2000");
+  EXPECT_FALSE(f.Game().ShowScorePanel);
+  EXPECT_FALSE(f.Ui().PanelScoreShowed);
+  EXPECT_FALSE(Active(f.Snap(), "PanelScore"));
+}
+
+// A link the system could not open is not a click: logged with its reason, the flag stays
+// down on disk, and the invitation comes back as after its close control.
+TEST(MainScreenTest, ALinkThatDidNotOpenIsLoggedAndNotCountedAsClicked) {
+  GameFixture f;
+  PlayUntilInvitation(f);
+  f.AppRef().Scene().GetDevice().linkOpener = [](const std::string&, std::string& why) {
+    why = "cannot start xdg-open: No such file or directory";
+    return false;
+  };
+  f.Run("press RatingButton");
+  EXPECT_FALSE(f.Data().ClickedLink);
+  EXPECT_FALSE(f.OnDisk().ClickedLink);
+  auto s = f.Snap();
+  EXPECT_TRUE(s["openedLinks"].empty());
+  EXPECT_FALSE(Active(s, "PanelScore"));
+  const auto& log = f.AppRef().GetLog().Lines();
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "Could not open the rating link " + f.AppRef().GetSettings().ratingLink +
+                          ": cannot start xdg-open: No such file or directory"),
+            log.end());
+  f.Run("dt 1\nframes 301");
+  EXPECT_TRUE(f.Ui().PanelScoreShowed) << "the invitation comes back";
+}
+
 TEST(MainScreenTest, SwitchIconsMatchTheRecordOnOpeningAndAfterEachSwitch) {
   auto expectIcons = [](GameFixture& f, const char* when) {
     auto s = f.Snap();
