@@ -161,6 +161,16 @@ int RunHeadless(const Options& o) {
 }
 
 int RunWindow(const Options& o) {
+  // A second copy is turned away before it opens a window or the sound device.
+  std::unique_ptr<Engine::FolderLock> held;
+  try {
+    held = App::GameApp::HoldDataFolder(o.app);
+  } catch (const App::FolderNotHeld& e) {
+    std::fprintf(stderr, "deepveins: %s\n", e.what());
+    const std::string text = std::string("Deep Veins cannot start: ") + e.what() + ".";
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Deep Veins", text.c_str(), nullptr);
+    return e.ExitStatus();
+  }
   std::string error;
   Engine::WindowSettings windowSettings;
   windowSettings.pressChoosesPath = o.pressChoosesPath;
@@ -185,7 +195,7 @@ int RunWindow(const Options& o) {
   auto audio = Engine::MixerAudio::Open(bootLog);
   std::unique_ptr<App::GameApp> app;
   try {
-    app = std::make_unique<App::GameApp>(o.app, std::move(audio));
+    app = std::make_unique<App::GameApp>(o.app, std::move(audio), std::move(held));
   } catch (const App::FolderNotHeld& e) {
     std::fprintf(stderr, "deepveins: %s\n", e.what());
     const std::string text = std::string("Deep Veins cannot start: ") + e.what() + ".";

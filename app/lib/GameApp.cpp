@@ -34,20 +34,28 @@ std::vector<Sdk::ServiceEntry> Achievements(const KorvathIds& ids) {
 
 }  // namespace
 
-GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend> audioBackend) {
+std::unique_ptr<Engine::FolderLock> GameApp::HoldDataFolder(const AppOptions& options) {
+  const std::filesystem::path folder = options.dataFolder.empty() ? Engine::Device::DefaultDataFolder() : options.dataFolder;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  auto lock = std::make_unique<Engine::FolderLock>();
+  std::string lockError;
+  switch (lock->Acquire(folder, &lockError)) {
+    case Engine::FolderLock::Result::Held: break;
+    case Engine::FolderLock::Result::InUse: throw FolderInUse(folder);
+    // Two copies on one folder would save over each other's progress: never play unheld.
+    case Engine::FolderLock::Result::Failed:
+      if (ec) lockError += "; the folder cannot be created: " + ec.message();
+      throw FolderCannotBeLocked(folder, lockError);
+  }
+  return lock;
+}
+
+GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend> audioBackend, std::unique_ptr<Engine::FolderLock> held) {
   log.SetEcho(options.echoLog);
   if (!options.diskless) {
     device.dataFolder = options.dataFolder.empty() ? Engine::Device::DefaultDataFolder() : options.dataFolder;
-    std::error_code ec;
-    std::filesystem::create_directories(device.dataFolder, ec);
-    if (ec) log.Write("Data folder " + device.dataFolder.string() + " cannot be created: " + ec.message());
-    std::string lockError;
-    switch (folderLock.Acquire(device.dataFolder, &lockError)) {
-      case Engine::FolderLock::Result::Held: break;
-      case Engine::FolderLock::Result::InUse: throw FolderInUse(device.dataFolder);
-      // Two copies on one folder would save over each other's progress: never play unheld.
-      case Engine::FolderLock::Result::Failed: throw FolderCannotBeLocked(device.dataFolder, lockError);
-    }
+    folderLock = held ? std::move(held) : HoldDataFolder(options);
     std::string crash;
     const bool crashed = Engine::CrashNote::LastSessionCrashed(device.dataFolder / "deepveins.log", crash);
     log.SetFile(device.dataFolder / "deepveins.log");

@@ -81,7 +81,11 @@ class GameApp {
   /// audio: the sound device, or nullptr to run silent on the scene's clock. Throws FolderInUse
   /// when another copy holds the folder and FolderCannotBeLocked when it cannot be held, in
   /// both cases having touched nothing in it but the lock's own file.
-  explicit GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend> audio = nullptr);
+  /// The data folder the options name, created and held: before a window or the sound device
+  /// is opened for nothing. Throws as the constructor does; pass the lock on to it.
+  static std::unique_ptr<Engine::FolderLock> HoldDataFolder(const AppOptions& options);
+  explicit GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend> audio = nullptr,
+                   std::unique_ptr<Engine::FolderLock> held = nullptr);
   ~GameApp();
   GameApp(const GameApp&) = delete;
   GameApp& operator=(const GameApp&) = delete;
@@ -118,7 +122,7 @@ class GameApp {
   const Vendrisk::MemorySaveStore* MemorySave() const { return memorySave; }
 
  private:
-  Engine::FolderLock folderLock;  // first in, last out: held while anything else may write
+  std::unique_ptr<Engine::FolderLock> folderLock;  // first in, last out: held while anything else may write
   Engine::Log log;
   std::unique_ptr<Engine::FontLibrary> fonts;
   Engine::Input input;

@@ -99,6 +99,35 @@ bool WaitFor(const fs::path& file, const std::string& text) {
   return false;
 }
 
+// The window build checks the folder before anything else: with no display at all, a second
+// copy on a held folder is turned away for the folder (4), not for the display (3), so it never
+// got as far as a window or the sound device.
+TEST(DataFolderTest, AWindowCopyOnAHeldFolderIsTurnedAwayBeforeItLooksForADisplay) {
+  TempFolder folder;
+  const fs::path data = folder.Path() / "data";
+  RunningGame first(data, folder.Path() / "first.out", folder.Path() / "first.err");
+  first.Send("frames 1\nreport\n");
+  ASSERT_TRUE(WaitFor(folder.Path() / "first.out", "taps 0 ")) << ReadText(folder.Path() / "first.err");
+  const fs::path err = folder.Path() / "window.err";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(e, 2);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+    const std::string game = std::string(DV_BINARY_DIR) + "/deepveins";
+    execl(game.c_str(), game.c_str(), "--data-dir", data.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 4) << ReadText(err);
+  EXPECT_EQ(ReadText(err), "deepveins: the data folder " + data.string() + " is in use by another copy of the game\n");
+}
+
 TEST(DataFolderTest, ASecondCopyOnTheSameFolderExitsAtOnceAndTheFirstPlaysOn) {
   TempFolder folder;
   const fs::path data = folder.Path() / "data";
