@@ -42,7 +42,38 @@ constexpr const char* Usage =
     "  --settings FILE       settings file (default: the installed deepveins.settings.json)\n"
     "  --screen WxH          headless: lay the screen out for a display of that shape, e.g. 390x844\n"
     "                        (720 pixels across, 1280 to 1680 tall; default 720x1280)\n"
-    "  --help, --version\n";
+    "  --help, --version\n"
+    "\n"
+    "Keys:\n"
+    "  Space                 tap the vein wall (once per press)\n"
+    "  1 - 5                 the five buy buttons, top to bottom\n"
+    "  Esc                   close the open panel or screen\n"
+    "  F11, Alt+Enter        fullscreen on and off\n"
+    "\n"
+    "Files:\n"
+    "  DIR/DataGame.data     the save; DIR is --data-dir, else $XDG_DATA_HOME/deepveins, else\n"
+    "                        ~/.local/share/deepveins, else ./deepveins-data\n"
+    "  DIR/backups/          backups: one at each start, every ten minutes, before each ascension\n"
+    "                        and before an import or restore (deepveins-save backups DIR lists them)\n"
+    "  DIR/deepveins.log     the log (DIR/deepveins.log.1 the one before); DIR/deepveins.lock the\n"
+    "                        hold of one copy; DIR/statistics.sqlite, DIR/services.sqlite\n"
+    "  $XDG_CONFIG_HOME/deepveins/window.conf (else ~/.config/deepveins/window.conf)\n"
+    "                        the window's place, size and fullscreen\n"
+    "  exports               Export on the settings panel puts the save on the clipboard as one\n"
+    "                        line of text (deepveins-save export SAVE prints the same)\n"
+    "\n"
+    "Exit status:\n"
+    "  0 done, 1 failed, 2 bad option or script line, 3 no display for the window,\n"
+    "  4 the data folder is in use by another copy, 5 no usable font,\n"
+    "  6 the data folder cannot be locked against a second copy\n"
+    "\n"
+    "Environment:\n"
+    "  XDG_DATA_HOME, HOME   where the data folder is (see Files)\n"
+    "  XDG_CONFIG_HOME       where window.conf is\n"
+    "  LC_ALL, LC_NUMERIC, LANG   the number culture when --culture is not given\n"
+    "  DISPLAY, WAYLAND_DISPLAY   the display the window opens on\n"
+    "  SDL_VIDEODRIVER, SDL_AUDIODRIVER, SDL_RENDER_DRIVER   SDL's choice of display, sound and\n"
+    "                        renderer (SDL_AUDIODRIVER=dummy plays silently)\n";
 
 struct Options {
   App::AppOptions app;
@@ -179,7 +210,8 @@ int RunWindow(const Options& o) {
   if (const auto config = Engine::Platform::ConfigFolder(); !config.empty()) windowSettings.placeFile = config / "window.conf";
   auto window = Engine::Window::Open(windowSettings, error);
   if (!window) {
-    std::fprintf(stderr, "deepveins: no display available (%s); try --headless\n", error.c_str());
+    (void)error;  // SDL's own words say the same less plainly
+    std::fprintf(stderr, "deepveins: there is no display to open the game's window on; try --headless\n");
     return App::Code(App::ExitStatus::NoDisplay);
   }
   Engine::Log bootLog;

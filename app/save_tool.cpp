@@ -36,7 +36,12 @@ constexpr const char* Usage =
     "       deepveins-save restore DIR ID         make backup ID the save of DIR; the current save is kept as a backup\n"
     "       deepveins-save --help | --version\n"
     "exit status: 0 done (check: the file loads), 1 it does not load, was refused (nothing changed) or its output\n"
-    "             could not be written, 2 bad usage\n";
+    "             could not be written, 2 bad usage\n"
+    "files: DIR is the game's data folder (deepveins --data-dir, else $XDG_DATA_HOME/deepveins, else\n"
+    "       ~/.local/share/deepveins): DIR/DataGame.data the save, DIR/backups/ its backups, DIR/deepveins.lock\n"
+    "       held while a game plays there (import and restore refuse then); an export is the save as one line\n"
+    "       of text, DV1:<base64 of its bytes>:<CRC-32>\n"
+    "environment: none read; every file is named on the command line\n";
 
 // A text file of an export is one line of a few hundred kilobytes; anything near this is not one.
 constexpr std::size_t MaxTextBytes = 128u * 1024 * 1024;

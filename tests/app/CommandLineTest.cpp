@@ -62,6 +62,40 @@ TEST(CommandLineTest, BadOptionValuesStopTheStartNamingTheOption) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// Help that helps: --help names the keys, the files, the exit statuses and the environment; with
+// no display the window build says so in one plain sentence with the way out.
+TEST(CommandLineTest, HelpAndTheNoDisplayMessage) {
+  App::Testing::TempFolder folder;
+  const fs::path out = folder.Path() / "out.txt";
+  const std::string game = std::string(DV_BINARY_DIR) + "/deepveins";
+  ASSERT_EQ(std::system((game + " --help >'" + out.string() + "' 2>&1").c_str()), 0);
+  std::ifstream help(out);
+  const std::string text{std::istreambuf_iterator<char>(help), {}};
+  for (const char* part : {"Keys:", "Space", "1 - 5", "Esc", "F11, Alt+Enter", "Files:", "DataGame.data", "backups/", "deepveins.log",
+                           "window.conf", "Exit status:", "3 no display", "4 the data folder is in use", "6 the data folder cannot be locked",
+                           "Environment:", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LC_NUMERIC", "DISPLAY", "SDL_AUDIODRIVER"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+  const std::string tool = std::string(DV_BINARY_DIR) + "/deepveins-save";
+  ASSERT_EQ(std::system((tool + " --help >'" + out.string() + "' 2>&1").c_str()), 0);
+  std::ifstream toolHelp(out);
+  const std::string toolText{std::istreambuf_iterator<char>(toolHelp), {}};
+  for (const char* command : {"dump", "check", "export", "import", "backups", "restore", "exit status", "files:", "environment:"}) {
+    EXPECT_NE(toolText.find(command), std::string::npos) << command;
+  }
+
+  const fs::path err = folder.Path() / "err.txt";
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR XDG_CONFIG_HOME='" +
+                                folder.Path().string() + "' " + game + " --data-dir '" + (folder.Path() / "data").string() +
+                                "' </dev/null >/dev/null 2>'" + err.string() + "'";
+  const int status = std::system(noDisplay.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  std::ifstream in(err);
+  const std::string said{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(said, "deepveins: there is no display to open the game's window on; try --headless\n");
+}
+
 // The runner's screen takes the shape --screen asks for: 720 across and the shape's height,
 // from 1280 (16:9 and anything wider) to 1680 (21:9 and anything taller); its screenshots and
 // coordinates are of that screen.
