@@ -75,6 +75,24 @@ TEST(PlayServicesTest, SignedInStartPostsTheThreeCounters) {
   EXPECT_EQ(s["games"]["scoreReports"], expected);
 }
 
+// "Correct login" once per sign-in: a player signed out and back in is told again.
+TEST(PlayServicesTest, EachSignInIsLoggedOnceAndASecondSignInAgain) {
+  GameFixture f;
+  f.Run("frames 1\nseconds 1");
+  auto logins = [&f] {
+    const json log = f.Snap()["log"];
+    return std::count(log.begin(), log.end(), "Correct login");
+  };
+  ASSERT_TRUE(f.AppRef().Games().IsAuthenticated());
+  ASSERT_EQ(logins(), 1);
+  f.AppRef().Games().SignOut();
+  f.Run("click Veins\nclick Veins\nseconds 1");  // each tap signed out tries to sign in
+  ASSERT_TRUE(f.AppRef().Games().IsAuthenticated());
+  EXPECT_EQ(logins(), 2);
+  f.Run("click Veins\nseconds 1");  // signed in: a post, no new sign-in
+  EXPECT_EQ(logins(), 2);
+}
+
 // Counters go to the service rounded to the nearest whole number: 6.6 and 4.51 up, 1234.4 down
 // (truncating gives 6 and 4, rounding up 1235).
 TEST(PlayServicesTest, PostedScoresAreTheCountersRoundedToTheNearestWholeNumber) {
