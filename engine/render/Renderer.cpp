@@ -57,12 +57,127 @@ std::string StripZeroWidth(std::string_view s) {
   return out;
 }
 
-int TextWidth(TTF_Font* font, const std::string& s) {
+int PlainWidth(TTF_Font* font, const std::string& s) {
   if (s.empty()) return 0;
   int w = 0;
   int h = 0;
   if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
   return w;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// A line cut where a group or decimal separator stands between two digits: the text before
+/// each such separator, then the separator, ... then the rest.
+struct SeparatedLine {
+  std::vector<std::string> pieces;      // text pieces, one more than the separators
+  std::vector<std::string> separators;  // ',', '.', a no-break or narrow no-break space
+};
+
+SeparatedLine SplitAtSeparators(const std::string& s) {
+  SeparatedLine out;
+  out.pieces.emplace_back();
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t length = 0;
+    if (s[i] == ',' || s[i] == '.') length = 1;
+    if (s.compare(i, 2, "\xC2\xA0") == 0) length = 2;      // no-break space
+    if (s.compare(i, 3, "\xE2\x80\xAF") == 0) length = 3;  // narrow no-break space
+    if (length > 0 && i > 0 && IsDigit(s[i - 1]) && i + length < s.size() && IsDigit(s[i + length])) {
+      out.separators.push_back(s.substr(i, length));
+      out.pieces.emplace_back();
+      i += length;
+    } else {
+      out.pieces.back() += s[i++];
+    }
+  }
+  return out;
+}
+
+/// The clear columns two digits of the font leave between their ink, and the leading bearing
+/// of a digit.
+struct DigitSpacing {
+  int gap = 0;
+  int lead = 0;
+  int advance = 0;
+};
+
+DigitSpacing DigitSpacingOf(TTF_Font* font) {
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  if (TTF_GlyphMetrics32(font, '0', &minx, &maxx, &miny, &maxy, &advance) != 0) return {};
+  return {std::max(0, advance - (maxx - minx)), std::max(0, minx), advance};
+}
+
+/// Columns of a separator's ink when drawn alone: [first, end).
+std::pair<int, int> SeparatorInk(TTF_Font* font, const std::string& separator) {
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  if (separator.size() != 1) return {0, 0};  // a space has no ink
+  if (TTF_GlyphMetrics32(font, static_cast<uint32_t>(static_cast<unsigned char>(separator[0])), &minx, &maxx, &miny, &maxy, &advance) != 0) {
+    return {0, 0};
+  }
+  return {std::max(0, minx), std::max(0, maxx)};
+}
+
+/// How far a separator moves the next digit: its ink and a digit's clear space; a space
+/// between groups half a digit, so the groups still stand apart.
+int SeparatorAdvance(TTF_Font* font, const std::string& separator, const DigitSpacing& digits) {
+  if (separator.size() != 1) return digits.advance / 2;
+  const auto ink = SeparatorInk(font, separator);
+  return (ink.second - ink.first) + digits.gap;
+}
+
+/// Width of a line; with tight separators a separator between digits takes only its ink and a
+/// digit's clear space (a monospaced pixel font gives it a digit's whole advance).
+int TextWidth(TTF_Font* font, const std::string& s, bool tight) {
+  if (!tight) return PlainWidth(font, s);
+  const SeparatedLine line = SplitAtSeparators(s);
+  if (line.separators.empty()) return PlainWidth(font, s);
+  const DigitSpacing digits = DigitSpacingOf(font);
+  int width = 0;
+  for (std::size_t i = 0; i < line.pieces.size(); ++i) {
+    width += PlainWidth(font, line.pieces[i]);
+    if (i < line.separators.size()) width += SeparatorAdvance(font, line.separators[i], digits);
+  }
+  return width;
+}
+
+/// The line in white, ARGB, with tight separators between digits when asked; null on failure.
+SDL_Surface* RasteriseLine(TTF_Font* font, const std::string& s, bool tight) {
+  constexpr SDL_Color White{255, 255, 255, 255};
+  const SeparatedLine line = tight ? SplitAtSeparators(s) : SeparatedLine{{s}, {}};
+  if (line.separators.empty()) {
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, s.c_str(), White);
+    if (surface == nullptr) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    return argb;
+  }
+  const DigitSpacing digits = DigitSpacingOf(font);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, TextWidth(font, s, true)), TTF_FontHeight(font), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out == nullptr) return nullptr;
+  SDL_FillRect(out, nullptr, 0);
+  // Pieces side by side, copied as they are (their boxes never overlap).
+  auto place = [&](const std::string& text, int x, int inkFirst, int inkEnd) {
+    if (text.empty()) return;
+    SDL_Surface* piece = TTF_RenderUTF8_Blended(font, text.c_str(), White);
+    if (piece == nullptr) return;
+    SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_NONE);
+    SDL_Rect from{inkFirst, 0, inkEnd > inkFirst ? inkEnd - inkFirst : piece->w, piece->h};
+    SDL_Rect to{x, 0, from.w, from.h};
+    SDL_BlitSurface(piece, &from, out, &to);
+    SDL_FreeSurface(piece);
+  };
+  int x = 0;
+  for (std::size_t i = 0; i < line.pieces.size(); ++i) {
+    place(line.pieces[i], x, 0, 0);
+    x += PlainWidth(font, line.pieces[i]);
+    if (i < line.separators.size()) {
+      const auto ink = SeparatorInk(font, line.separators[i]);
+      // The separator's ink a digit's gap after the last digit's ink, the next digit's as far after it.
+      if (ink.second > ink.first) place(line.separators[i], x + digits.lead, ink.first, ink.second);
+      x += SeparatorAdvance(font, line.separators[i], digits);
+    }
+  }
+  return out;
 }
 
 /// Byte length of the UTF-8 sequence starting with this byte (1 for a stray byte).
@@ -81,13 +196,13 @@ struct Wrapped {
 
 /// Breaks a text into lines: at every line feed, and (when wrapping) greedily at spaces and
 /// zero-width spaces so no line is wider than maxWidth; a word wider than the box is cut.
-Wrapped WrapText(TTF_Font* font, std::string_view text, bool wrap, float maxWidth) {
+Wrapped WrapText(TTF_Font* font, std::string_view text, bool wrap, float maxWidth, bool tight) {
   Wrapped out;
   auto push = [&](std::string line) {
-    out.maxWidth = std::max(out.maxWidth, TextWidth(font, line));
+    out.maxWidth = std::max(out.maxWidth, TextWidth(font, line, tight));
     out.lines.push_back(std::move(line));
   };
-  auto fits = [&](const std::string& s) { return static_cast<float>(TextWidth(font, s)) <= maxWidth; };
+  auto fits = [&](const std::string& s) { return static_cast<float>(TextWidth(font, s, tight)) <= maxWidth; };
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
@@ -154,6 +269,7 @@ Wrapped WrapText(TTF_Font* font, std::string_view text, bool wrap, float maxWidt
 
 TextFit FitText(FontLibrary& fonts, std::string_view text, const TextStyle& style, float boxWidth, float boxHeight) {
   TextFit fit;
+  fit.tightSeparators = style.family == FontLibrary::PixelFamily;
   int largest = style.fontSize;
   int smallest = style.fontSize;
   if (style.bestFit) {
@@ -163,7 +279,7 @@ TextFit FitText(FontLibrary& fonts, std::string_view text, const TextStyle& styl
   for (int size = largest; size >= smallest; --size) {
     TTF_Font* font = fonts.Open(style.family, size);
     if (font == nullptr) break;
-    Wrapped wrapped = WrapText(font, text, style.wrap, boxWidth);
+    Wrapped wrapped = WrapText(font, text, style.wrap, boxWidth, fit.tightSeparators);
     const int lineSkip = TTF_FontLineSkip(font);
     const int lines = static_cast<int>(wrapped.lines.size());
     const float height = static_cast<float>((lines - 1) * lineSkip + TTF_FontHeight(font));
@@ -814,18 +930,16 @@ SDL_Texture* Renderer::TextureOf(const Sprite& sprite) {
   return texture;
 }
 
-Renderer::LineTexture* Renderer::LineOf(TTF_Font* font, const std::string& line) {
+Renderer::LineTexture* Renderer::LineOf(TTF_Font* font, const std::string& line, bool tight) {
   if (line.empty()) return nullptr;
-  LineKey key{font, line};
+  LineKey key{font, tight, line};
   auto it = lineTextures.find(key);
   if (it == lineTextures.end()) {
     // White glyphs, tinted when drawn: one texture serves every colour.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* argb = RasteriseLine(font, line, tight);
     LineTexture entry;
-    if (surface != nullptr) {
-      ++rasterisations;
-      SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(surface);
+    {
+      if (argb != nullptr) ++rasterisations;
       if (argb != nullptr) {
         int left = argb->w, right = -1, top = argb->h, bottom = -1;
         SDL_LockSurface(argb);
@@ -896,7 +1010,7 @@ void Renderer::DrawText(std::string_view text, const TextStyle& style, Color col
   const Layout* layout = LayoutOf(text, style, rect.width, rect.height);
   if (layout == nullptr) return;
   std::vector<LineTexture*> lines;
-  for (const std::string& line : layout->lines) lines.push_back(LineOf(layout->font, line));
+  for (const std::string& line : layout->lines) lines.push_back(LineOf(layout->font, line, layout->tightSeparators));
 
   // Vertical extent of the block, from the top of its first line box (or its first ink).
   const int fontHeight = TTF_FontHeight(layout->font);

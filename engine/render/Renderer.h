@@ -49,6 +49,8 @@ struct TextFit {
   std::vector<std::string> lines;
   /// Every line inside the box and no word cut between letters.
   bool fits = false;
+  /// Separators between digits close up to the digits' spacing (the pixel font's numbers).
+  bool tightSeparators = false;
 };
 
 /// Lays a text out as the renderer draws it: with best fit, the largest size from maxSize down
@@ -198,13 +200,13 @@ class Renderer {
   struct Layout : TextFit {
     uint64_t lastUsed = 0;
   };
-  using LineKey = std::pair<TTF_Font*, std::string>;
+  using LineKey = std::tuple<TTF_Font*, bool, std::string>;
 
   void DrawWorld(const Scene& scene);
   void DrawCanvasTree(const GameObject& object);
   void DrawImage(const ImageWidget& image, ScreenRect box, Color color);
   SDL_Texture* TextureOf(const Sprite& sprite);
-  LineTexture* LineOf(TTF_Font* font, const std::string& line);
+  LineTexture* LineOf(TTF_Font* font, const std::string& line, bool tight);
   const Layout* LayoutOf(std::string_view text, const TextStyle& style, float boxWidth, float boxHeight);
   void DrawSliced(const Sprite& sprite, SDL_Texture* texture, ScreenRect rect, Color color);
   void DrawQuad(SDL_Texture* texture, ScreenRect rect, SDL_FPoint uv0, SDL_FPoint uv1, Color color);

@@ -516,3 +516,60 @@ TEST(ScreenshotTest, WritesAPngOfTheLogicalScreen) {
 
 }  // namespace
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+
+/// The runs of columns with ink in a picture, left to right: [first, last] of each.
+std::vector<std::pair<int, int>> InkColumns(const Image& image, uint32_t background) {
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < image.width; ++x) {
+    bool ink = false;
+    for (int y = 0; y < image.height && !ink; ++y) ink = Testing::At(image, x, y) != background;
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().second == x - 1) {
+      runs.back().second = x;
+    } else {
+      runs.emplace_back(x, x);
+    }
+  }
+  return runs;
+}
+
+// In the pixel font a group or decimal separator between digits sits as close to them as two
+// digits sit to each other: "0,0" and "0.0" leave the same clear columns on either side of the
+// separator as "00" leaves between its two zeros, to a pixel; a space between groups stays.
+TEST(RendererTextTest, SeparatorsBetweenDigitsOfThePixelFontSitAsTightAsTheDigits) {
+  const Font pixel{"VT323", "VT323"};
+  auto widthOf = [&](const std::string& text) {
+    Testing::RenderFixture g;
+    GameObject& canvas = g.MakeCanvas();
+    GameObject& o = g.scene->CreateObject("Text", &canvas);
+    o.SetPosition({360, 640, 0});
+    o.SetSize({600, 100});
+    Text& t = o.AddComponent<Text>();
+    t.text = text;
+    t.font = &pixel;
+    t.fontSize = 60;
+    t.color = {1, 1, 1, 1};
+    return InkColumns(g.Render(), Testing::RenderFixture::Background);
+  };
+  const auto digits = widthOf("00");
+  ASSERT_EQ(digits.size(), 2u);
+  const int digitGap = digits[1].first - digits[0].second;
+  for (const std::string separated : {"0,0", "0.0"}) {
+    const auto runs = widthOf(separated);
+    ASSERT_EQ(runs.size(), 3u) << separated;
+    EXPECT_LE(std::abs((runs[1].first - runs[0].second) - digitGap), 1) << separated << ": before the separator";
+    EXPECT_LE(std::abs((runs[2].first - runs[1].second) - digitGap), 1) << separated << ": after the separator";
+  }
+  // A narrow no-break space between groups (French) keeps them apart, by less than a digit.
+  const auto groups = widthOf("0\u202F0");
+  ASSERT_EQ(groups.size(), 2u);
+  const int digitWidth = digits[0].second - digits[0].first + 1;
+  EXPECT_GT(groups[1].first - groups[0].second, digitGap + digitWidth / 4);
+  EXPECT_LT(groups[1].first - groups[0].second, digitGap + digitWidth);
+}
+
+}  // namespace
+}  // namespace Engine
