@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -146,7 +147,13 @@ TEST(ToolFilesTest, EachInputAndOutputOfTheToolsIsReadWrittenOrRefusedAsItSays) 
        1, "exited with status 1 (its message is above)",
        [&] { EXPECT_TRUE(fs::exists(t / "o8" / "idle" / "timeline.csv")); }},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  if (std::system("/usr/bin/python3 -c 'import matplotlib' 2>/dev/null") != 0) {  // only then is the library's absence the reason
+    all.push_back({"a report without its plotting library", std::string(DV_BINARY_DIR) +
+                                                              "/deepveins-balance --strategy idle --hours 0.001 --out " + q(t / "o9"),
+                   1, "the report was not drawn: matplotlib is missing (scripts/balance installs python3-matplotlib)"});
+  }
+  for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     fs::remove_all(data);
     Tests::WriteBytes(save, five);
@@ -157,7 +164,7 @@ TEST(ToolFilesTest, EachInputAndOutputOfTheToolsIsReadWrittenOrRefusedAsItSays) 
     const std::string said = ReadAll(t / "said");
     EXPECT_EQ(status, c.status) << said.substr(0, 1000);
     EXPECT_NE(said.find(c.said), std::string::npos) << "expected: " << c.said << "\nsaid: " << said.substr(0, 1000);
-    if (c.status != 0 || std::string(c.name).find("report") != std::string::npos) {
+    if (std::string(c.name).find("plotting library") == std::string::npos) {
       EXPECT_EQ(said.find("matplotlib"), std::string::npos) << said.substr(0, 1000);
     }
     c.after();
