@@ -129,4 +129,18 @@ grep -Eq "Deep Veins [0-9.]+ started: renderer [a-z0-9]+, audio driver dummy, wi
   fail "no start line: $(grep started "$log" | head -n 1)"
 [ "$(grep -c ' started: ' "$log")" -eq 3 ] && [ "$(grep -Ec ' quit after [0-9]+ frames \([0-9]+ drawn\)$' "$log")" -eq 3 ] ||
   fail "three starts and quits, but $(grep -c ' started: ' "$log") start and $(grep -c ' quit after ' "$log") quit lines"
+# 7. A window of a taller shape lays the screen out for it: the rows still stand on its bottom
+# edge, so a click 660 screen pixels over the bottom at the left lands on the veins (a
+# 720 x 1280 screen between bars would put the ground there).
+start_game
+xdotool windowsize --sync "$win" 360 740
+sleep 1
+read -r x y w h < <(geometry)
+[ "$w" -eq 360 ] && [ "$h" -eq 740 ] || fail "the window did not take 360x740 (${w}x${h})"
+xdotool mousemove --sync $((x + 70 * w / 720)) $((y + h - 660 * w / 720)) click 1
+sleep 1
+stop_game
+taps=$("$savetool" dump "$work/data/DataGame.data" | sed -n 's/^ *"TouchNumber": \([0-9.]*\).*/\1/p')
+[ "$taps" = "2" ] || [ "$taps" = "2.0" ] || fail "a tall window's click on the veins: the save holds $taps taps, expected 2"
+
 echo "window test passed"
