@@ -295,6 +295,26 @@ std::string MappingError(const Engine::Nrbf::Graph& g) {
   return "(no error)";
 }
 
+// The game plays 10,000 miners (the bound the README gives) and no more: a whole save of exactly
+// that many is taken, one more miner is refused with the reason.
+TEST(SaveFormat, AWholeSaveOfMaxMinersIsPlayedAndOneMoreIsNot) {
+  ASSERT_EQ(MaxMiners, 10000u);
+  for (const std::size_t count : {MaxMiners, MaxMiners + 1}) {
+    SCOPED_TRACE(count);
+    GameData g;
+    g.Miners.Restore(std::vector<GameData::Miner>(count), static_cast<int32_t>(count), 1);
+    g.HiredMiners = static_cast<double>(count);
+    const std::vector<uint8_t> bytes = SerializeGameData(g);
+    if (count == MaxMiners) {
+      EXPECT_EQ(UnplayableReason(g), "");
+      EXPECT_EQ(DeserializeWholeSave(bytes).Miners.size(), MaxMiners);
+    } else {
+      EXPECT_NE(UnplayableReason(g).find("plays at most " + std::to_string(MaxMiners)), std::string::npos) << UnplayableReason(g);
+      EXPECT_THROW(DeserializeWholeSave(bytes), Engine::PlatformError);
+    }
+  }
+}
+
 TEST(SaveFormat, RefusesStreamsWithoutAUsableRecord) {
   using Engine::Nrbf::Graph;
   using Engine::Nrbf::Node;

@@ -350,6 +350,22 @@ TEST_F(SaveStorageTest, BrokenMinerBookkeepingIsRepairedAndLogged) {
   EXPECT_TRUE(lines.empty());
 }
 
+// A save of exactly as many miners as the game plays is played whole, with no file kept aside.
+TEST_F(SaveStorageTest, ASaveOfMaxMinersIsPlayedWhole) {
+  GameData g;
+  g.Miners.Restore(std::vector<GameData::Miner>(MaxMiners), static_cast<int32_t>(MaxMiners), 1);
+  g.HiredMiners = static_cast<double>(MaxMiners);
+  for (std::size_t i = 0; i < MaxMiners; ++i) g.Miners[i].Id = static_cast<double>(i);
+  const std::vector<uint8_t> bytes = SerializeGameData(g);
+  WriteBytes(SaveFile(), bytes);
+  EXPECT_EQ(Storage().Load().Miners.size(), MaxMiners);
+  EXPECT_TRUE(lines.empty()) << lines.front();
+  EXPECT_TRUE(ReadBytes(SaveFile()) == bytes);
+  for (const auto& e : fs::directory_iterator(folder)) {
+    EXPECT_EQ(e.path().filename().string().find("kept"), std::string::npos) << e.path();
+  }
+}
+
 // A file that appears at the temporary names while the game plays (after the leftovers were
 // cleared at start) is never written into: each save takes a name nobody holds. Those here are
 // hard links to a file outside the folder, which a save opened on them would change and then

@@ -384,4 +384,21 @@ TEST(GoldUpgradesTest, HiringCapFollowsTheSavedTuningValuesAtAndBelowTheCap) {
   }
 }
 
+// However high the saved cap, hiring stops at the most miners the game plays.
+TEST(GoldUpgradesTest, HiringStopsAtTheMostMinersTheGamePlaysWhateverTheSavedCap) {
+  const int most = static_cast<int>(Vendrisk::MaxMiners);
+  GameFixture f;
+  f.Run("set MaxHiredMiners 20000\nset HiredMiners " + std::to_string(most - 1) + "\nframes 1\nset GoldGems 1e300\nframes 1");
+  json s = f.Snap();
+  EXPECT_EQ(Text(s, "TextMaxMinerContratationProduction"), std::to_string(most));
+  EXPECT_TRUE(Interactable(s, "ButtonContratationMiner"));
+  f.Run("press ButtonContratationMiner\nframes 1");
+  s = f.Snap();
+  EXPECT_EQ(f.Data().HiredMiners, most);
+  EXPECT_EQ(Text(s, "TextNumberMiners"), std::to_string(most) + " Max.");
+  EXPECT_FALSE(Interactable(s, "ButtonContratationMiner"));
+  f.Ui().HireMiner();
+  EXPECT_EQ(f.Data().HiredMiners, most) << "no hire past the most the game plays";
+}
+
 }  // namespace
