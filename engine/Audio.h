@@ -17,6 +17,8 @@ class AudioBackend {
   virtual bool IsPlaying(uint64_t handle) const = 0;
   virtual void SetVolume(uint64_t handle, float volume) = 0;
   virtual void Stop(uint64_t handle) = 0;
+  /// Holds every sound where it is, or lets them go on (music and sounds alike).
+  virtual void SetPaused(bool) {}
 };
 
 /// No sound device: nothing is heard, and a clip "plays" for its own length on the given clock.

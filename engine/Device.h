@@ -27,6 +27,9 @@ class Device {
 
   /// Switches the window between fullscreen and windowed; the window build sets it.
   std::function<void()> fullscreenToggler;
+  /// Music and sounds pause while the window is in the background (the window build keeps it
+  /// in window.conf).
+  bool muteInBackground = true;
 
   void SetSleepTimeout(int value) { sleepTimeout = value; }
   int SleepTimeout() const { return sleepTimeout; }

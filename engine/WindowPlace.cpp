@@ -45,7 +45,7 @@ WindowPlace KeepOnScreen(WindowPlace place, const std::vector<DesktopArea>& scre
 std::string WindowPlaceText(const WindowPlace& place) {
   std::ostringstream out;
   out << "x " << place.x << "\ny " << place.y << "\nwidth " << place.width << "\nheight " << place.height << "\nfullscreen "
-      << (place.fullscreen ? 1 : 0) << "\n";
+      << (place.fullscreen ? 1 : 0) << "\nmute-in-background " << (place.muteInBackground ? 1 : 0) << "\n";
   return out.str();
 }
 
@@ -57,9 +57,10 @@ std::optional<WindowPlace> ParseWindowPlace(std::string_view text, std::string& 
     bool seen;
   };
   int fullscreen = 0;
+  int mute = 1;
   Field fields[] = {{"x", &p.x, false},          {"y", &p.y, false},
                     {"width", &p.width, false},  {"height", &p.height, false},
-                    {"fullscreen", &fullscreen, false}};
+                    {"fullscreen", &fullscreen, false}, {"mute-in-background", &mute, false}};
   std::istringstream in{std::string(text)};
   int number = 0;
   for (std::string line; std::getline(in, line);) {
@@ -79,15 +80,16 @@ std::optional<WindowPlace> ParseWindowPlace(std::string_view text, std::string& 
     f->seen = true;
   }
   for (const Field& f : fields) {
-    if (!f.seen) {
+    if (!f.seen && f.value != &mute) {  // files from before it said nothing of muting
       why = std::string("no ") + f.name;
       return std::nullopt;
     }
   }
-  if (p.width <= 0 || p.height <= 0 || (fullscreen != 0 && fullscreen != 1)) {
-    why = "a size below 1 or a fullscreen other than 0 or 1";
+  if (p.width <= 0 || p.height <= 0 || (fullscreen != 0 && fullscreen != 1) || (mute != 0 && mute != 1)) {
+    why = "a size below 1 or a fullscreen or mute-in-background other than 0 or 1";
     return std::nullopt;
   }
+  p.muteInBackground = mute == 1;
   // Far past any desktop, and small enough that sums of places and sizes never overflow.
   auto beyond = [](int v) { return v < -MaxPlaceValue || v > MaxPlaceValue; };
   if (beyond(p.x) || beyond(p.y) || beyond(p.width) || beyond(p.height)) {

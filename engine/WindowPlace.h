@@ -22,6 +22,9 @@ struct WindowPlace {
   int width = 0;   ///< the inside of the window, pixels
   int height = 0;
   bool fullscreen = false;
+  /// Music and sounds pause while the window is in the background (kept with the window's
+  /// settings, not the save; "mute-in-background 0|1", on when the file does not say).
+  bool muteInBackground = true;
 };
 
 /// The share of a screen's usable height the first window takes at most.

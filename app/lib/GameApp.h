@@ -104,6 +104,7 @@ class GameApp {
   Engine::Log& GetLog() { return log; }
   Engine::Input& GetInput() { return input; }
   Engine::Device& GetDevice() { return device; }
+  Engine::AudioBackend& Audio() { return *audio; }
   const Content::SceneHandles& Handles() const { return handles; }
   const Content::Assets& GetAssets() const { return assets; }
   const Content::Settings& GetSettings() const { return settings; }

@@ -17,11 +17,13 @@ WindowLoop::WindowLoop(std::unique_ptr<Engine::Window> gameWindow, std::unique_p
   std::unique_ptr<Engine::Clipboard> clipboard = Engine::Platform::PlatformClipboard();
   app->GetDevice().SetClipboard(clipboard ? std::move(clipboard) : std::make_unique<Engine::SdlClipboard>());
   if (!window->Note().empty()) app->GetLog().Write(window->Note());
+  app->GetDevice().muteInBackground = window->MuteInBackground();
   if (const Engine::Sprite* icon = app->GetAssets().Sprite("app_icon")) window->SetIcon(*icon->image);
 }
 
 void WindowLoop::Quit() {
   std::string why;
+  window->SetMuteInBackground(app->GetDevice().muteInBackground);
   if (!window->SavePlace(why)) app->GetLog().Write("Window settings not saved: " + why);
   app->Quit();
   app->GetLog().Write("Deep Veins quit after " + std::to_string(app->FrameCount()) + " frames (" + std::to_string(drawn) +
@@ -54,6 +56,12 @@ bool WindowLoop::Step() {
     app->GetLog().Write(now == Engine::Window::Shown::Focused     ? "Window in front: drawing every frame" + count
                         : now == Engine::Window::Shown::Unfocused ? "Window behind another: drawing " + std::to_string(static_cast<int>(UnfocusedRate)) + " frames a second" + count
                                                                   : "Window minimised: nothing drawn" + count);
+    const bool pause = now != Engine::Window::Shown::Focused && app->GetDevice().muteInBackground;
+    if (pause != paused) {
+      paused = pause;
+      app->Audio().SetPaused(pause);
+      app->GetLog().Write(pause ? "Sound paused while the window is in the background" : "Sound resumed");
+    }
     Engine::Platform::SetFrameRate(now == Engine::Window::Shown::Focused     ? 0
                                    : now == Engine::Window::Shown::Unfocused ? UnfocusedRate
                                                                              : HiddenRate);

@@ -44,6 +44,7 @@ class WindowLoop {
   std::vector<Engine::Vec2> clicks;
   std::vector<Engine::KeyPress> keys;
   uint64_t drawn = 0;
+  bool paused = false;  // sound held while in the background
   Engine::Window::Shown shown = Engine::Window::Shown::Focused;
 };
 

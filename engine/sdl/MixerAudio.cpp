@@ -138,6 +138,14 @@ void MixerAudio::SetVolume(uint64_t handle, float volume) {
   if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
 }
 
+void MixerAudio::SetPaused(bool paused) {
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
+}
+
 void MixerAudio::Stop(uint64_t handle) {
   const int channel = ChannelOf(handle);
   if (channel < 0) return;

@@ -39,6 +39,7 @@ class MixerAudio final : public AudioBackend {
   /// volume: 0 to 1.
   void SetVolume(uint64_t handle, float volume) override;
   void Stop(uint64_t handle) override;
+  void SetPaused(bool paused) override;
 
   /// The SDL audio driver in use ("dummy" when no device could be opened).
   const std::string& Driver() const { return driver; }

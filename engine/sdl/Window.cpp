@@ -142,6 +142,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   SDL_RenderSetLogicalSize(renderer, settings.logicalWidth, settings.logicalHeight);
   std::unique_ptr<Window> w(new Window(window, renderer, settings));
   w->FollowShape();
+  w->mute = place.muteInBackground;
   w->windowed = place;
   w->windowed.fullscreen = false;
   w->note = std::move(note);
@@ -272,9 +273,11 @@ WindowPlace Window::Place() const {
   if (Fullscreen()) {
     WindowPlace p = windowed;
     p.fullscreen = true;
+    p.muteInBackground = mute;
     return p;
   }
   WindowPlace p;
+  p.muteInBackground = mute;
   SDL_GetWindowPosition(window, &p.x, &p.y);
   SDL_GetWindowSize(window, &p.width, &p.height);
   // A window is placed by its frame (title bar included) but reports where its inside is.

@@ -69,6 +69,10 @@ class Window {
   WindowPlace Place() const;
   /// Writes Place() to the settings file; false (with why) when it cannot.
   bool SavePlace(std::string& why) const;
+  /// Whether sound pauses in the background: as window.conf says (on when it does not), and
+  /// written back with the place.
+  bool MuteInBackground() const { return mute; }
+  void SetMuteInBackground(bool on) { mute = on; }
   /// What happened to the remembered place at opening ("" when all went well).
   const std::string& Note() const { return note; }
   /// The picture the desktop shows for the window (RGBA pixels).
@@ -96,6 +100,7 @@ class Window {
   SDL_Renderer* renderer;
   WindowSettings settings;
   WindowPlace windowed;  // the place before fullscreen
+  bool mute = true;
   std::string note;
   std::vector<DesktopArea> screens;  // usable areas at opening
   int frameChecks = 120;

@@ -124,11 +124,25 @@ awk -v f="$behind" -v s="$seconds" 'BEGIN {exit !(f <= 10 * s + 2 && f >= s)}' |
   fail "behind another window the game drew $behind frames in $seconds s"
 [ "$f_front" -eq "$f_min" ] || fail "minimised, the game drew $((f_front - f_min)) frames"
 
+# Music and sounds pause while the window is behind another or minimised, and go on in front.
+[ "$(grep -c 'Sound paused while the window is in the background' "$log")" -ge 1 ] &&
+  [ "$(grep -c 'Sound resumed' "$log")" -ge 1 ] || fail "sound not paused in the background and resumed in front"
+# With mute in background off in window.conf, they play on.
+grep -qx 'mute-in-background 1' "$conf" || fail "mute in background not written with the window's settings"
+sed -i 's/^mute-in-background 1$/mute-in-background 0/' "$conf"
+paused=$(grep -c 'Sound paused' "$log")
+start_game
+xdotool windowactivate --sync "$logo"
+sleep 1
+stop_game
+[ "$(grep -c 'Sound paused' "$log")" -eq "$paused" ] || fail "sound paused although mute in background is off"
+grep -qx 'mute-in-background 0' "$conf" || fail "mute in background off not kept"
+
 # 6. Each start and each quit has its line: version, renderer, sound driver, window, folder.
 grep -Eq "Deep Veins [0-9.]+ started: renderer [a-z0-9]+, audio driver dummy, window 389x691, data folder $work/data\$" "$log" ||
   fail "no start line: $(grep started "$log" | head -n 1)"
-[ "$(grep -c ' started: ' "$log")" -eq 3 ] && [ "$(grep -Ec ' quit after [0-9]+ frames \([0-9]+ drawn\)$' "$log")" -eq 3 ] ||
-  fail "three starts and quits, but $(grep -c ' started: ' "$log") start and $(grep -c ' quit after ' "$log") quit lines"
+[ "$(grep -c ' started: ' "$log")" -eq 4 ] && [ "$(grep -Ec ' quit after [0-9]+ frames \([0-9]+ drawn\)$' "$log")" -eq 4 ] ||
+  fail "four starts and quits, but $(grep -c ' started: ' "$log") start and $(grep -c ' quit after ' "$log") quit lines"
 # 7. A window of a taller shape lays the screen out for it: the rows still stand on its bottom
 # edge, so a click 660 screen pixels over the bottom at the left lands on the veins (a
 # 720 x 1280 screen between bars would put the ground there).

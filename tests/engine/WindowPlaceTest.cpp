@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <chrono>
 #include <string>
 
@@ -47,6 +49,22 @@ TEST(WindowPlaceTest, RememberedPlaceIsKeptOnTheScreensOfToday) {
   ExpectPlace(KeepOnScreen({10, 10, 100, 100, false}, two, 360, 640), 10, 10, 360, 640);
 }
 
+// Mute in background is kept with the window's settings: on unless the file says 0, and a file
+// written before it existed still reads.
+TEST(WindowPlaceTest, MuteInBackgroundIsOnUnlessTheFileSaysOtherwise) {
+  std::string why;
+  for (const auto& [text, on] : {std::pair{"x 1\ny 2\nwidth 3\nheight 4\nfullscreen 0\n", true},
+                                 std::pair{"x 1\ny 2\nwidth 3\nheight 4\nfullscreen 0\nmute-in-background 1\n", true},
+                                 std::pair{"x 1\ny 2\nwidth 3\nheight 4\nfullscreen 0\nmute-in-background 0\n", false}}) {
+    const auto place = ParseWindowPlace(text, why);
+    ASSERT_TRUE(place) << why;
+    EXPECT_EQ(place->muteInBackground, on) << text;
+    const auto back = ParseWindowPlace(WindowPlaceText(*place), why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(back->muteInBackground, on) << "written back as read";
+  }
+}
+
 TEST(WindowPlaceTest, SettingsFileRoundTripsAndBadFilesAreRefusedWithAReason) {
   const WindowPlace place{-12, 40, 389, 691, true};
   std::string why;
@@ -63,6 +81,7 @@ TEST(WindowPlaceTest, SettingsFileRoundTripsAndBadFilesAreRefusedWithAReason) {
       "x 1\ny 2\nwidth 3\nheight 4\nfullscreen 0\ncolour 3\n",   // unknown key
       "x 1.5\ny 2\nwidth 3\nheight 4\nfullscreen 0\n",           // not a whole number
       "x 1\ny 2\nwidth 99999999999\nheight 4\nfullscreen 0\n",   // out of range
+      "x 1\ny 2\nwidth 3\nheight 4\nfullscreen 0\nmute-in-background 2\n",  // not 0 or 1
   };
   for (const char* text : bad) {
     why.clear();
