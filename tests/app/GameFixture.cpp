@@ -9,8 +9,15 @@
 
 #include "engine/render/Screenshot.h"
 #include "game/core/SaveFormat.h"
+#include "tests/TestFiles.h"
 
 namespace App::Testing {
+
+std::filesystem::path WriteSave(const TempFolder& folder, const GameData& game) {
+  const std::filesystem::path data = folder.Path() / "data";
+  Tests::WriteBytes(data / "DataGame.data", Vendrisk::SerializeGameData(game));
+  return data;
+}
 
 TempFolder::TempFolder() {
   std::random_device rd;

@@ -28,6 +28,9 @@ class TempFolder {
   std::filesystem::path path;
 };
 
+/// Writes `game` as the save of `folder`/data, which a fixture then starts on; that data folder.
+std::filesystem::path WriteSave(const TempFolder& folder, const GameData& game);
+
 /// The real game scene, headless, on its own data folder, driven by script lines.
 class GameFixture {
  public:

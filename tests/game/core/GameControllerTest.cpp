@@ -13,16 +13,7 @@ namespace {
 
 using App::Testing::GameFixture;
 using App::Testing::TempFolder;
-
-/// Writes `game` as the save of a data folder that a fixture then starts on.
-std::filesystem::path WriteSave(const TempFolder& folder, const GameData& game) {
-  const std::filesystem::path data = folder.Path() / "data";
-  std::filesystem::create_directories(data);
-  const std::vector<uint8_t> bytes = Vendrisk::SerializeGameData(game);
-  std::ofstream out(data / "DataGame.data", std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return data;
-}
+using App::Testing::WriteSave;
 
 /// Signs the local games service in before the scene starts, as a player already signed in would be.
 void SignInBeforeStart(GameFixture& f) {

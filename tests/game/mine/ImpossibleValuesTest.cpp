@@ -17,16 +17,9 @@ namespace {
 
 using App::Testing::GameFixture;
 using App::Testing::TempFolder;
+using App::Testing::WriteSave;
 using MineTest::LogSince;
 using MineTest::Miners;
-
-std::filesystem::path WriteSave(const TempFolder& folder, const GameData& game) {
-  const std::filesystem::path data = folder.Path() / "data";
-  std::filesystem::create_directories(data);
-  const std::vector<uint8_t> bytes = Vendrisk::SerializeGameData(game);
-  std::ofstream(data / "DataGame.data", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return data;
-}
 
 /// Three miners: walking to the veins, mining, and carrying gold home, all on the floor.
 GameData ThreeMiners() {

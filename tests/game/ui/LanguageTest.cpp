@@ -17,19 +17,11 @@ namespace {
 
 using App::Testing::GameFixture;
 using App::Testing::TempFolder;
+using App::Testing::WriteSave;
 using Vendrisk::CaptionCount;
 using Vendrisk::CaptionWidgetNames;
 
 constexpr const char* Flags[] = {"flag_uk", "flag_es", "flag_pt", "flag_it", "flag_de", "flag_fr"};
-
-std::filesystem::path WriteSave(const TempFolder& folder, const GameData& game) {
-  const std::filesystem::path data = folder.Path() / "data";
-  std::filesystem::create_directories(data);
-  const std::vector<uint8_t> bytes = Vendrisk::SerializeGameData(game);
-  std::ofstream out(data / "DataGame.data", std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return data;
-}
 
 GameData WithLanguage(int32_t language) {
   GameData g;

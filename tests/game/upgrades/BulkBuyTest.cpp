@@ -13,16 +13,8 @@ namespace {
 
 using App::Testing::GameFixture;
 using App::Testing::TempFolder;
+using App::Testing::WriteSave;
 namespace fs = std::filesystem;
-
-fs::path WriteSave(const TempFolder& folder, const GameData& game) {
-  const fs::path data = folder.Path() / "data";
-  fs::create_directories(data);
-  const std::vector<uint8_t> bytes = Vendrisk::SerializeGameData(game);
-  std::ofstream out(data / "DataGame.data", std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return data;
-}
 
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
