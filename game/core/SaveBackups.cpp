@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <set>
 
 #include "engine/Error.h"
+#include "engine/UtcTime.h"
 #include "game/core/SaveFormat.h"
 #include "game/core/SaveStorage.h"
 
@@ -21,15 +21,7 @@ constexpr std::size_t StampLength = 20;
 constexpr BackupKind Kinds[] = {BackupKind::Start, BackupKind::Ascension, BackupKind::Periodic, BackupKind::Import,
                                 BackupKind::Restore};
 
-std::string Stamp(int64_t millis) {
-  const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
-  std::tm tm{};
-  gmtime_r(&seconds, &tm);
-  char text[40];
-  const std::size_t n = std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &tm);
-  std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(millis % 1000));
-  return text;
-}
+std::string Stamp(int64_t millis) { return Engine::UtcStamp(millis, Engine::UtcStyle::CompactMillis); }
 
 bool Digits(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });

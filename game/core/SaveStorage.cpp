@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "engine/Error.h"
+#include "engine/UtcTime.h"
 #include "game/core/SaveFormat.h"
 
 namespace Vendrisk {
@@ -138,14 +138,7 @@ void WriteDurably(const fs::path& folder, const fs::path& tempPrefix, unsigned& 
   ::close(dir);
 }
 
-std::string UtcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
-  return text;
-}
+std::string UtcStamp() { return Engine::UtcStamp(Engine::NowUtcMillis(), Engine::UtcStyle::Compact); }
 
 std::filesystem::path WithoutTrailingSeparators(std::filesystem::path p) {
   std::string text = p.string();
