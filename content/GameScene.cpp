@@ -374,7 +374,7 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   h.saveTransfer = &transfer;
 
   // Top bar: the balance across its top, the five buttons under it.
-  ui.Picture(canvasObject, "TopBar", 360, H - 88, 720, 176, "ui_bar", false);
+  ui.Picture(canvasObject, "TopBar", 360, H - 88, ScreenWidth, 176, "ui_bar", false);
   ui.Picture(canvasObject, "GoldGemIcon", 40, H - 32, 48, 48, "gold_gem");
   u.TextGoldGems = &ui.Label(canvasObject, "TextGoldGems", 392, H - 32, 640, 56, "0.00", 38, TextAnchor::MiddleLeft, Gold, true);
   const float barY = H - 116;
@@ -407,8 +407,8 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   bulk.ButtonBulk = &ui.MakeButton(canvasObject, "ButtonBulk", 640, 640, 120, LeastControlSize, "ui_button", [&bulk] { bulk.CycleMode(); });
   bulk.TextBulkMode = &ui.Label(bulk.ButtonBulk->Object(), "TextBulkMode", 640, 640, 104, 60, "\u00D71", 30, TextAnchor::MiddleCenter, Cream, true);
   bulk.TextBulk = &ui.Label(canvasObject, "TextBulk", 290, 640, 548, 64, "", 24, TextAnchor::MiddleRight, Gold);
-  GameObject& rows = ui.Node(canvasObject, "UpgradeRows", 360, 288, 720, 576);
-  ui.Picture(rows, "RowsBack", 360, 288, 720, 576, "ui_panel", false);
+  GameObject& rows = ui.Node(canvasObject, "UpgradeRows", 360, 288, ScreenWidth, 576);
+  ui.Picture(rows, "RowsBack", 360, 288, ScreenWidth, 576, "ui_panel", false);
   auto rowFrame = [&](int k, const std::string& name) { ui.Picture(rows, name, 360, rowY[k], 704, 104, "ui_row", false); };
   auto buyButton = [&](int k, const std::string& name, std::function<void()> onClick) -> Button& {
     Button& b = ui.MakeButton(rows, name, 640, rowY[k], 120, LeastControlSize, "ui_button", std::move(onClick));

@@ -7,6 +7,7 @@
 #include "content/Settings.h"
 #include "engine/Assets.h"
 #include "engine/Scene.h"
+#include "engine/Screen.h"
 #include "engine/Widgets.h"
 #include "sdk/Advertising.h"
 #include "sdk/GamesServices.h"
@@ -72,14 +73,14 @@ struct SceneHandles {
   std::vector<Engine::GameObject*> topAnchored;
   std::vector<Engine::GameObject*> panels;
   /// The logical screen's height now, pixels.
-  float screenHeight = 1280;
+  float screenHeight = Engine::LogicalHeight;
 };
 
 /// Logical screen size, pixels: 720 across, and as tall as the display's shape gives from 16:9
 /// (1280, the headless runner's) to 21:9; a wider display shows the 16:9 screen between bars,
 /// a taller one the 21:9 screen.
-inline constexpr float ScreenWidth = 720;
-inline constexpr float ScreenHeight = 1280;
+inline constexpr float ScreenWidth = Engine::LogicalWidth;
+inline constexpr float ScreenHeight = Engine::LogicalHeight;
 inline constexpr float MostScreenHeight = 1680;
 
 /// The logical screen's height for a display (or window) of this size in any unit.

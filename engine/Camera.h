@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Math.h"
 #include "engine/Scene.h"
+#include "engine/Screen.h"
 
 namespace Engine {
 
@@ -17,7 +18,7 @@ class Camera final : public ComponentOf<Camera> {
   /// Half the visible height, world units.
   float orthographicSize = 6.4f;
   /// Logical screen size, pixels.
-  Vec2 screenSize{720, 1280};
+  Vec2 screenSize{LogicalWidth, LogicalHeight};
   /// Sky colour behind everything.
   Color background{0.45f, 0.7f, 0.95f, 1};
 

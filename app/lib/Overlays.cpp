@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/lib/GameApp.h"
+#include "engine/Screen.h"
 #include "engine/render/Renderer.h"
 
 namespace App {
@@ -29,9 +30,9 @@ void DrawVideo(GameApp& app, Engine::Renderer& r) {
   Sdk::LocalAdNetwork& ads = app.Ads();
   const auto& assets = app.GetAssets();
   const float H = app.ScreenHeight();
-  r.FillRect({0, 0, 720, H}, {0.02f, 0.02f, 0.05f, 1});
+  r.FillRect({0, 0, Engine::LogicalWidth, H}, {0.02f, 0.02f, 0.05f, 1});
   // The film in the middle of the screen, however tall.
-  const float mid = (H - 1280) / 2;
+  const float mid = (H - Engine::LogicalHeight) / 2;
   // A little film: the red gem turns and sparkles while the clip plays.
   const double t = ads.Progress();
   const int frame = static_cast<int>(std::floor(t * 20)) % 4;
@@ -49,8 +50,8 @@ void DrawServiceScreen(GameApp& app, Engine::Renderer& r) {
   Sdk::LocalGamesService& games = app.Games();
   const auto& assets = app.GetAssets();
   // The list hangs from the top of the screen; a taller screen gives its frame more room below.
-  const float top = app.ScreenHeight() - 1280;
-  r.FillRect({0, 0, 720, app.ScreenHeight()}, {0, 0, 0, 0.6f});
+  const float top = app.ScreenHeight() - Engine::LogicalHeight;
+  r.FillRect({0, 0, Engine::LogicalWidth, app.ScreenHeight()}, {0, 0, 0, 0.6f});
   r.DrawSprite(*assets.Sprite("ui_row"), {30, 80, 660, 1120 + top});
   const bool boards = games.ShownScreen() == Sdk::ServiceScreen::Leaderboards;
   r.DrawSprite(*assets.Sprite(boards ? "icon_leaderboard" : "icon_achievements"), {60, 1090 + top, 72, 72});

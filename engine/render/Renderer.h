@@ -14,6 +14,7 @@
 #include "engine/Assets.h"
 #include "engine/Math.h"
 #include "engine/Scene.h"
+#include "engine/Screen.h"
 #include "engine/Widgets.h"
 #include "engine/render/FontLibrary.h"
 
@@ -68,8 +69,8 @@ TextStyle StyleOf(const Text& text);
 class Renderer {
  public:
   /// Logical screen size, pixels (the height unless the main camera's screen says another).
-  static constexpr int ScreenWidth = 720;
-  static constexpr int ScreenHeight = 1280;
+  static constexpr int ScreenWidth = LogicalWidth;
+  static constexpr int ScreenHeight = LogicalHeight;
   /// Height of the screen drawn last (the main camera's), pixels.
   float DrawnScreenHeight() const { return screenHeight; }
 

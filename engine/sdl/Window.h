@@ -9,6 +9,7 @@
 #include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
+#include "engine/Screen.h"
 #include "engine/WindowPlace.h"
 
 namespace Engine {
@@ -21,12 +22,12 @@ struct WindowSettings {
   /// The smallest window, pixels: small enough for a 1024 x 600 screen, text still legible.
   int minWidth = 270;
   int minHeight = 480;
-  int logicalWidth = 720;    ///< the screen the game draws on, pixels
-  int logicalHeight = 1280;  ///< its height for the first window's shape
+  int logicalWidth = LogicalWidth;    ///< the screen the game draws on, pixels
+  int logicalHeight = LogicalHeight;  ///< its height for the first window's shape
   /// The logical screen takes the window's shape (logicalWidth across) between these heights;
   /// a window of another shape shows it between bars.
-  int leastLogicalHeight = 1280;
-  int mostLogicalHeight = 1280;
+  int leastLogicalHeight = LogicalHeight;
+  int mostLogicalHeight = LogicalHeight;
   bool vsync = true;
   /// Each press chooses the input path: a finger the touch (mobile) path, a real mouse button
   /// the mouse (desktop) path; for devices with both (a phone's browser, a touch laptop).
