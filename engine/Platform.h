@@ -52,6 +52,10 @@ std::unique_ptr<Clipboard> PlatformClipboard();
 /// (the page: a download named deepveins-<date>.txt); the name offered, or "" for none.
 std::string OfferExport(const std::string& text);
 
+/// The video driver SDL should try when nothing else names one ("x11" on a desktop where no
+/// Wayland display can be reached), or "" for SDL's own choice.
+std::string PreferredVideoDriver();
+
 /// Hands an http(s) link (already checked) to the system's opener; false when it could not,
 /// with the reason in `why` when given.
 bool OpenLink(const std::string& url, std::string* why = nullptr);

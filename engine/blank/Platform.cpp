@@ -42,6 +42,9 @@ std::unique_ptr<Clipboard> PlatformClipboard() { return nullptr; }
 // offered, or "" for none.
 std::string OfferExport(const std::string& /*text*/) { return {}; }
 
+// The video driver SDL should try when nothing else names one, or "" for SDL's own choice.
+std::string PreferredVideoDriver() { return {}; }
+
 // Hands an http(s) link, already checked, to the system's opener without waiting for it; false
 // when it could not be handed over.
 bool OpenLink(const std::string& /*url*/) { return false; }

@@ -39,6 +39,14 @@ std::filesystem::path ConfigFolder() {
   return {};
 }
 
+std::string PreferredVideoDriver() {
+  // Without a runtime folder no Wayland display can be reached, and its library would say so
+  // on stderr on its own: X11 then.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if ((runtime == nullptr || *runtime == '\0') && std::getenv("WAYLAND_DISPLAY") == nullptr) return "x11";
+  return {};
+}
+
 bool OpenLink(const std::string& url, std::string* why) {
   // One argument and no shell: nothing in the text can become a command. The child is reaped
   // by the system (the window build ignores SIGCHLD), not waited for.

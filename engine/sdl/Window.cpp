@@ -1,12 +1,12 @@
 #include "engine/sdl/Window.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 #include <optional>
 #include <string_view>
 
 #include "engine/Files.h"
+#include "engine/Platform.h"
 
 namespace Engine {
 
@@ -82,11 +82,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // The click that brings the window to the front is a click of the game too.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // Without a runtime folder no Wayland display can be reached, and its library would say so
-  // on stderr on its own: X11 only then, unless SDL_VIDEODRIVER asks otherwise.
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if ((runtime == nullptr || *runtime == '\0') && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
+  // The platform's choice of driver, unless SDL_VIDEODRIVER asks otherwise.
+  if (const std::string driver = Platform::PreferredVideoDriver(); !driver.empty()) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_DEFAULT);
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();

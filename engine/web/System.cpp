@@ -121,6 +121,9 @@ std::filesystem::path DefaultDataFolder() { return "/data"; }
 // The page sizes the game; nothing of the window is kept.
 std::filesystem::path ConfigFolder() { return {}; }
 
+// The page has one video driver, SDL's own for the canvas.
+std::string PreferredVideoDriver() { return {}; }
+
 bool OpenLink(const std::string& url, std::string*) {
   dvOpenLink(url.c_str());
   return true;
