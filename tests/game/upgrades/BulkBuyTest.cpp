@@ -172,9 +172,13 @@ TEST(BulkBuyTest, ABulkPressOfHiresHiresOneAFrame) {
   EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 10})) << "the hiring cap is ten";
   f.Run("seconds 1");
   std::vector<float> xs;
-  for (const nlohmann::json& m : f.Snap()["miners"]) xs.push_back(m["position"][0].get<float>());
+  const nlohmann::json miners = f.Snap()["miners"];
+  for (const nlohmann::json& m : miners) xs.push_back(m["position"][0].get<float>());
   std::sort(xs.begin(), xs.end());
-  EXPECT_EQ(std::unique(xs.begin(), xs.end()), xs.end()) << "no two miners walk as one";
+  // Spread out, a physics step apart (50 steps a second against 60 frames: now and then two
+  // start in one step, as presses in consecutive frames do); all ten at once would stand as one.
+  const auto distinct = std::unique(xs.begin(), xs.end()) - xs.begin();
+  EXPECT_GE(distinct, 8) << "the new miners walk out one after another";
   // A panel opened in the middle stops the rest, as it hides the button the presses reach.
   GameFixture g;
   g.Run("set GoldGems 1e9\nframes 1\npress ButtonBulk\npress ButtonBulk\npress ButtonContratationMiner\nframes 1\npress ButtonSettings\nframes 3");
