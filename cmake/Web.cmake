@@ -13,6 +13,13 @@ set(DV_BENCH OFF CACHE BOOL "" FORCE)
 # Exceptions are off by default in Emscripten; the game catches what the world throws at it.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# The smallest code that plays the same: -Oz for the game's sources and for the link (which runs
+# binaryen's optimiser at -Oz). Measured on the wasm as brotli: -O3 1,027 kB, -Oz 982 kB,
+# -Oz with link-time optimisation 972 kB (for a link many times longer); binaryen's wasm-opt -Oz
+# on the -O3 output 1,023 kB.
+string(REPLACE "-O3" "-Oz" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+string(REPLACE "-O3" "-Oz" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
+add_link_options(-Oz)
 
 find_package(SDL2 CONFIG REQUIRED)
 find_package(Freetype CONFIG REQUIRED)

@@ -5,6 +5,9 @@ set -euo pipefail
 source "$(dirname "$0")/web-env.sh"
 jobs=${DV_JOBS:-8}
 mkdir -p "$DV_WEB_PREFIX" "$DV_WEB_DEPS/stamps"
+# Clones sharing the folder build it one at a time; the others then find it built.
+exec 9>"$DV_WEB_DEPS/.lock"
+flock 9
 
 srcdir() { ls -d "$DV_WEB_DEPS/src/$1"-*/ | head -n1; }
 cmake_dep() {  # name source-package [-C cache-file] [cmake options...]
@@ -61,7 +64,7 @@ cmake_dep benchmark benchmark -DGIT_VERSION=1.7.1 -DBENCHMARK_ENABLE_TESTING=OFF
   -DHAVE_POSIX_REGEX=OFF -DHAVE_GNU_POSIX_REGEX=OFF -DHAVE_STEADY_CLOCK=ON -DHAVE_THREAD_SAFETY_ATTRIBUTES=OFF
 
 # SQLite: one amalgamation file, compiled straight (its autoconf build would probe for minutes).
-if [ ! -f "$DV_WEB_DEPS/stamps/sqlite3" ]; then
+if [ "$(cat "$DV_WEB_DEPS/stamps/sqlite3" 2>/dev/null)" != "$DV_WEB_CFLAGS" ]; then
   echo "== web: building sqlite3"
   src=$(srcdir sqlite3)
   obj="$DV_WEB_DEPS/obj/sqlite3"
@@ -77,7 +80,7 @@ if [ ! -f "$DV_WEB_DEPS/stamps/sqlite3" ]; then
     -c "$amalgamation" -o "$obj/sqlite3.o"
   emar rcs "$DV_WEB_PREFIX/lib/libsqlite3.a" "$obj/sqlite3.o"
   cp "$obj/gen/sqlite3.h" "$DV_WEB_PREFIX/include/"
-  touch "$DV_WEB_DEPS/stamps/sqlite3"
+  printf '%s' "$DV_WEB_CFLAGS" >"$DV_WEB_DEPS/stamps/sqlite3"
 fi
 # nlohmann_json: the header alone (its CMake package would add the host's include folder).
 if [ ! -f "$DV_WEB_PREFIX/include/json/nlohmann/json.hpp" ]; then

@@ -7,7 +7,7 @@ const VERSION = '@DV_VERSION@';
 const CACHE = 'deepveins-' + VERSION;
 const PRECACHE = @DV_PRECACHE@;
 const scope = new URL(self.registration.scope);
-const kept = new Set(PRECACHE.map(p => new URL(p, scope).pathname));
+const kept = new Set(PRECACHE.map(p => new URL(p, scope).pathname).concat(scope.pathname));
 const page = new URL('index.html', scope).pathname;
 
 self.addEventListener('install', event => {

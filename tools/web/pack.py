@@ -73,8 +73,9 @@ for key, value in (('@DV_FILES@', json.dumps(page_files)), ('@DV_VERSION@', vers
     html = html.replace(key, value)
 files['index.html'] = html.encode('utf-8')
 
-# The service worker keeps the page and every hashed file; the start URL is the folder itself.
-precache = ['./', 'index.html'] + sorted(n for n in files if n != 'index.html')
+# The service worker keeps the page and every hashed file (it answers the folder itself, the
+# start URL, with index.html).
+precache = ['index.html'] + sorted(n for n in files if n != 'index.html')
 worker = (stage / 'sw.js').read_text(encoding='utf-8')
 for key, value in (('@DV_VERSION@', version), ('@DV_PRECACHE@', json.dumps(precache))):
     if key not in worker:

@@ -4,8 +4,8 @@
 // damaged save. Serves build/web with `scripts/web serve` on a free port; each test has its own
 // Chromium profile. Ends with "N passed, N failed".
 //   node tools/webtest/run.js [name ...]     (names: main-screen touch mouse shapes reload script damaged
-//                                             loading failures install offline tabs export writes
-//                                             pruned serving)
+//                                             loading failures install offline tabs export persist
+//                                             purchase pruned serving viewport writes)
 const fs = require('fs');
 const os = require('os');
 const net = require('net');
@@ -895,6 +895,40 @@ tests.serving = async (server) => {
     check(r.status === 404 && r.headers['cache-control'] === 'no-store', `${outside}: status ${r.status}, ${r.headers['cache-control']}`);
   }
   return `${files.length} files x ${encodings.length} Accept-Encodings, ETags, HEAD, the folder, 4 paths refused`;
+};
+
+tests.viewport = async (server) => {
+  const b = await launch(path.join(work, 'profile-viewport'));
+  const page = await b.newPage();
+  const state = `(() => { const c = document.getElementById('canvas').getBoundingClientRect();
+    return { upright: getComputedStyle(document.getElementById('upright')).display !== 'none',
+             canvas: [c.width, c.height], view: [visualViewport.width, visualViewport.height] }; })()`;
+  const notes = [];
+  // what, viewport, the notice shown
+  for (const [what, viewport, upright] of [
+    ['phone upright', phone, false],
+    ['phone sideways', { width: 640, height: 360, scale: 2, mobile: true }, true],
+    ['desktop window', desktop, false],
+  ]) {
+    await page.emulate(viewport);
+    if (!notes.length) await openGame(page, `${server.origin}/index.html`);
+    await sleep(400);
+    const s = await page.eval(state);
+    check(s.upright === upright, `${what}: the "turn your phone upright" notice is ${s.upright ? 'shown' : 'hidden'}`);
+    check(Math.abs(s.canvas[0] - s.view[0]) <= 1 && Math.abs(s.canvas[1] - s.view[1]) <= 1,
+      `${what}: the canvas is ${s.canvas} for a visual viewport of ${s.view}`);
+    if (upright) fs.writeFileSync(path.join(artefacts, 'landscape.png'), await page.screenshot());
+    notes.push(`${what}: canvas ${s.canvas.map(Math.round).join('x')}, notice ${s.upright ? 'shown' : 'hidden'}`);
+  }
+  // A toolbar that takes some of the height: the canvas follows the visual viewport, not 100vh.
+  await page.emulate(phone);
+  await page.send('Emulation.setVisibleSize', { width: 360, height: 560 }).catch(() => {});
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 360, height: 560, deviceScaleFactor: 2, mobile: true });
+  await sleep(400);
+  const s = await page.eval(state);
+  check(Math.abs(s.canvas[1] - 560) <= 1, `a 560 px high viewport gives a canvas ${s.canvas[1]} px high`);
+  await closeBrowser(b);
+  return notes.join('; ');
 };
 
 // ---- the run ------------------------------------------------------------------------------------
