@@ -931,6 +931,41 @@ tests.viewport = async (server) => {
   return notes.join('; ');
 };
 
+tests.writes = async (server) => {
+  // 100 miners hired through a script (the save lands in the store), then the page plays them.
+  const served = path.join(webDir, 'webtest');
+  fs.mkdirSync(served, { recursive: true });
+  const hire = ['frames 2', 'set MaxHiredMiners 1000'];
+  for (let i = 0; i < 100; i++) hire.push('set GoldGems 1e300', 'press ButtonContratationMiner');
+  fs.writeFileSync(path.join(served, 'miners.script'), [...hire, 'seconds 2', 'quit', ''].join('\n'));
+  try {
+    const b = await launch(path.join(work, 'profile-writes'));
+    const page = await b.newPage();
+    await page.emulate(phone);
+    await page.navigate(`${server.origin}/index.html?script=webtest/miners.script`);
+    const title = await page.waitFor(`document.title === 'done' || document.title.startsWith('failed') ? document.title : ''`, 120000, 'the hiring script');
+    check(title === 'done', `hiring script: ${title}`);
+    await openGame(page, `${server.origin}/index.html`);
+    await sleep(1000);
+    const before = await page.eval(`JSON.parse(JSON.stringify(Module.dvWriteStats()))`);
+    const seconds = 20;
+    await sleep(seconds * 1000);
+    const after = await page.eval(`JSON.parse(JSON.stringify(Module.dvWriteStats()))`);
+    const miners = (await snapshot(page)).GameData.HiredMiners;
+    const writes = (name) => ((after.files[`/data/${name}`] || {}).writes || 0) - ((before.files[`/data/${name}`] || {}).writes || 0);
+    const perMinute = ((after.bytes - before.bytes) * 60) / seconds;
+    check(miners >= 99, `${miners} miners play`);
+    // The save changes all the time with 100 miners: at most one write-back every two seconds;
+    // the databases at most once a minute.
+    check(writes('DataGame.data') >= 3 && writes('DataGame.data') <= seconds / 2 + 1, `the save written back ${writes('DataGame.data')} times in ${seconds} s`);
+    for (const db of ['statistics.sqlite', 'services.sqlite']) check(writes(db) <= 1, `${db} written back ${writes(db)} times in ${seconds} s`);
+    await closeBrowser(b);
+    return `${miners} miners, ${seconds} s: the save written ${writes('DataGame.data')} times, statistics ${writes('statistics.sqlite')}, services ${writes('services.sqlite')}; ${Math.round(perMinute / 1000)} kB a minute`;
+  } finally {
+    fs.rmSync(served, { recursive: true, force: true });
+  }
+};
+
 // ---- the run ------------------------------------------------------------------------------------
 
 async function main() {
