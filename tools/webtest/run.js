@@ -557,7 +557,7 @@ tests.failures = async (server) => {
   const { rect } = await openGame(page, `${server.origin}/index.html`);
   const faces = await page.eval(FACES);
   check(faces.banner && /progress will not be kept/i.test(faces.banner), `no store: the page says ${JSON.stringify(faces.banner)}`);
-  await page.touch([cssPoint(rect, 60, 560)]);
+  await page.touch([cssPoint(rect, 60, 460)]);
   await page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).GameData.TouchNumber === 1`, 10000, 'a tap without a store');
   await closeBrowser(b);
   notes.push(`no store: "${faces.banner}"`);
@@ -597,7 +597,7 @@ tests.offline = async (server) => {
   await page.emulate(phone);
   let { rect } = await openGame(page, `${server.origin}/index.html`);
   const kept = await workerReady(page);
-  await page.touch([cssPoint(rect, 60, 560)]);
+  await page.touch([cssPoint(rect, 60, 460)]);
   await waitForSave(page, (s) => s.GoldGems === 1, 10000, 'a tap in the save');
   await closeBrowser(b);
   // With the network gone, a new start of the browser plays from the worker's files and the store.
@@ -609,7 +609,7 @@ tests.offline = async (server) => {
   await page.send('Network.clearBrowserCache');
   await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   ({ rect } = await openGame(page, `${server.origin}/index.html`));
-  await page.touch([cssPoint(rect, 60, 560)]);
+  await page.touch([cssPoint(rect, 60, 460)]);
   const save = await waitForSave(page, (s) => s.TouchNumber >= 2, 10000, 'a tap offline in the save');
   check(save.GoldGems === 2, `offline the save has ${save.GoldGems} gold (expected 2)`);
   await closeBrowser(b);
@@ -632,7 +632,7 @@ tests.tabs = async (server) => {
   const { rect } = await openGame(first, url);
   const tap = async (page, n) => {
     await b.send('Target.activateTarget', { targetId: page.targetId });  // input goes to the tab in front
-    for (let i = 0; i < n; i++) { await page.touch([cssPoint(rect, 60, 560)]); await sleep(150); }
+    for (let i = 0; i < n; i++) { await page.touch([cssPoint(rect, 60, 460)]); await sleep(150); }
   };
   const seen = new Set();
   const note = async (page) => { for (const n of await storedBackups(page)) seen.add(n); };
@@ -699,16 +699,16 @@ tests.export = async (server) => {
     return { b, page, rect };
   };
   const settings = async ({ page, rect }) => {
-    await tapAt(page, rect, 660, 1230);
+    await tapAt(page, rect, 632, 1164);  // the settings button
     await page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).UIController.PanelShowed`, 10000, 'the settings panel');
     await sleep(300);
   };
   // Export: the clipboard takes the text, the status says so, and a download holds it too.
   const one = await open('from', ['clipboardReadWrite', 'clipboardSanitizedWrite']);
-  for (let i = 0; i < 3; i++) { await one.page.touch([cssPoint(one.rect, 60, 560)]); await sleep(150); }
+  for (let i = 0; i < 3; i++) { await one.page.touch([cssPoint(one.rect, 60, 460)]); await sleep(150); }
   await waitForSave(one.page, (s) => s.GoldGems === 3, 10000, 'three taps in the save');
   await settings(one);
-  await tapAt(one.page, one.rect, 215, 505);
+  await tapAt(one.page, one.rect, 215, 514);  // Export
   await one.page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).widgets.TextSaveTransfer.text !== ''`, 10000, 'the export\'s message');
   const said = await transferText(one.page);
   check(said === 'Save copied to the clipboard.', `export says "${said}"`);
@@ -724,10 +724,10 @@ tests.export = async (server) => {
   const two = await open('to', ['clipboardReadWrite', 'clipboardSanitizedWrite']);
   await two.page.eval(`navigator.clipboard.writeText(${JSON.stringify(text)}).then(() => true)`);
   await settings(two);
-  await tapAt(two.page, two.rect, 505, 505);
+  await tapAt(two.page, two.rect, 505, 514);  // Import
   await two.page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).widgets.PanelImport.active`, 10000, 'the import question');
   await sleep(300);
-  await tapAt(two.page, two.rect, 230, 600);
+  await tapAt(two.page, two.rect, 230, 600);  // Yes
   const save = await waitForSave(two.page, (s) => s.GoldGems === 3, 10000, 'the imported save');
   check(save.TouchNumber === 3, `imported save has ${save.TouchNumber} taps`);
   await closeBrowser(two.b);
@@ -738,7 +738,7 @@ tests.export = async (server) => {
   await three.page.send('Emulation.setFocusEmulationEnabled', { enabled: false });
   await three.page.eval(`navigator.clipboard.writeText = () => Promise.reject(new DOMException('refused', 'NotAllowedError')), true`);
   await settings(three);
-  await tapAt(three.page, three.rect, 215, 505);
+  await tapAt(three.page, three.rect, 215, 514);
   await three.page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).widgets.TextSaveTransfer.text !== ''`, 10000, 'the refused export\'s message');
   const refused = await transferText(three.page);
   check(refused === 'The clipboard cannot be used.', `refused export says "${refused}"`);
@@ -769,10 +769,10 @@ tests.purchase = async (server) => {
   let page = await b.newPage();
   await page.emulate(phone);
   let { rect } = await openGame(page, `${server.origin}/index.html`);
-  for (let i = 0; i < 5; i++) { await page.touch([[60, 560], [90, 470]].map(([x, y]) => cssPoint(rect, x, y))); await sleep(150); }
+  for (let i = 0; i < 5; i++) { await page.touch([[60, 460], [90, 370]].map(([x, y]) => cssPoint(rect, x, y))); await sleep(150); }
   await waitForSave(page, (s) => s.GoldGems === 10, 10000, 'ten gold in the save');
   await sleep(1500);
-  await tapAt(page, rect, 630, 410);  // row 1's buy button: the touch level
+  await tapAt(page, rect, 640, 520);  // row 1's buy button: the touch level
   await page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).GameData.TapLevel === 2`, 5000, 'the purchase');
   await sleep(150);
   await b.kill();
