@@ -646,9 +646,18 @@ tests.tabs = async (server) => {
   await second.waitFor(`(${FACES}).elsewhere`, 30000, 'the second tab\'s notice');
   const notice = await second.eval(`document.getElementById('elsewhere-text').textContent`);
   check(notice === 'Deep Veins is open in another tab', `second tab says "${notice}"`);
-  await b.send('Target.activateTarget', { targetId: second.targetId });
-  await sleep(300);
-  fs.writeFileSync(path.join(artefacts, 'tabs-notice.png'), await second.screenshot());
+  // A tab brought to the front may take a moment to draw again: a few tries at its screenshot.
+  for (let i = 0; ; i++) {
+    await b.send('Target.activateTarget', { targetId: second.targetId });
+    await sleep(300);
+    try {
+      const { data } = await second.send('Page.captureScreenshot', { format: 'png' }, 10000);
+      fs.writeFileSync(path.join(artefacts, 'tabs-notice.png'), Buffer.from(data, 'base64'));
+      break;
+    } catch (e) {
+      if (i === 2) throw e;
+    }
+  }
   await tap(first, 1);  // the first one still plays
   await waitForSave(first, (s) => s.TouchNumber === 4, 10000, 'the first tab\'s fourth tap');
   // "Play here": the first saves, lets go and shows the notice; the second plays on from its save.
