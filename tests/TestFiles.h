@@ -1,6 +1,9 @@
 #pragma once
 // Whole-file reads and writes for tests that compare save files byte for byte.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,36 @@
 #include <vector>
 
 namespace Tests {
+
+/// While held, this process cannot write files past `bytes`: the write fails with EFBIG ("File too
+/// large") instead of raising SIGXFSZ, for any user, root included. Released at Release() or at
+/// the end of its scope; Held() tells whether the limit took.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : oldHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+    if (getrlimit(RLIMIT_FSIZE, &old) != 0) return;
+    rlimit tight = old;
+    tight.rlim_cur = bytes;
+    held = setrlimit(RLIMIT_FSIZE, &tight) == 0;
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit() { Release(); }
+  bool Held() const { return held; }
+  void Release() {
+    if (held) setrlimit(RLIMIT_FSIZE, &old);
+    held = false;
+    if (!released) std::signal(SIGXFSZ, oldHandler);
+    released = true;
+  }
+
+ private:
+  using Handler = void (*)(int);
+  Handler oldHandler;
+  rlimit old{};
+  bool held = false;
+  bool released = false;
+};
 
 /// every byte of the file; empty when it cannot be read
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {

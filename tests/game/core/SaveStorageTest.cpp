@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -414,23 +412,18 @@ TEST_F(SaveStorageTest, FullDiskLeavesThePreviousSaveWhole) {
 }
 
 TEST_F(SaveStorageTest, FileSizeLimitLeavesThePreviousSaveWhole) {
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   SaveStorage storage = Storage();
   const GameData small = WithMiners(1);
   storage.Save(small);
-  rlimit tight = old;
-  tight.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  Tests::FileSizeLimit limit(4096);
+  ASSERT_TRUE(limit.Held());
   std::string error;
   try {
     storage.Save(WithMiners(200));  // about 8 KB
   } catch (const Engine::PlatformError& e) {
     error = e.what();
   }
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  limit.Release();
   EXPECT_NE(error.find("File too large"), std::string::npos) << error;
   EXPECT_TRUE(TempFiles().empty());
   EXPECT_EQ(ReadBytes(SaveFile()), SerializeGameData(small));

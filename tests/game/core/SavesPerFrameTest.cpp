@@ -2,14 +2,13 @@
 // change, the start backup comes after the first frame, and the saves a frame asks for reach the
 // disk as at most two writes, the frame's last state among them.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <string>
 
+#include "tests/TestFiles.h"
 #include "tests/app/GameFixture.h"
 
 namespace {
@@ -90,12 +89,8 @@ TEST(SavesPerFrameTest, AQuitWritesTheSaveAndTheStartBackupStillDue) {
 TEST(SavesPerFrameTest, AfterAFailedSaveTheNextOneIsWrittenAtOnce) {
   GameFixture f;
   f.Run("frames 2");
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tight = old;
-  tight.rlim_cur = 16;  // the temporary file cannot be written, even by a privileged user
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  Tests::FileSizeLimit limit(16);  // the temporary file cannot be written
+  ASSERT_TRUE(limit.Held());
   f.Data().GoldGems = 5;
   bool failed = false;
   try {
@@ -103,8 +98,7 @@ TEST(SavesPerFrameTest, AfterAFailedSaveTheNextOneIsWrittenAtOnce) {
   } catch (const std::exception&) {
     failed = true;
   }
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  limit.Release();
   ASSERT_TRUE(failed);
   EXPECT_EQ(f.OnDisk().GoldGems, 0);
   f.Game().SaveGame();

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <string>
 
 #include "game/format/FormatNumbers.h"
+#include "tests/TestFiles.h"
 #include "tests/game/mine/MineTestKit.h"
 
 namespace {
@@ -84,17 +83,12 @@ TEST_P(TapVeinsPlatformTest, AFailedSaveSkipsTheRestOfTheTapAndLogsTheRealReason
   GameFixture f({.mobile = GetParam().mobile});
   f.Run("frames 2");  // the start backup made
   // A file size limit makes the write of the temporary file fail, even for a privileged user.
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tight = old;
-  tight.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  Tests::FileSizeLimit limit(16);
+  ASSERT_TRUE(limit.Held());
   const int saves = f.Saves();
   const std::size_t log = LogSize(f);
   f.Run(GetParam().tap);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  limit.Release();
   EXPECT_EQ(f.Data().GoldGems, 1) << "the gain comes before the save";
   EXPECT_EQ(f.Data().TouchNumber, 1);
   EXPECT_EQ(f.Saves(), saves);

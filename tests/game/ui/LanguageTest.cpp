@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +9,7 @@
 
 #include "game/core/SaveFormat.h"
 #include "game/ui/LocalisedTexts.h"
+#include "tests/TestFiles.h"
 #include "tests/app/GameFixture.h"
 
 namespace {
@@ -81,16 +80,11 @@ TEST(LanguageTest, APressWhoseSaveFailsRedrawsNothing) {
   GameFixture f;
   f.Run("frames 1\npress ButtonSettings");
   // A file size limit makes the write of the temporary file fail, even for a privileged user.
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tight = old;
-  tight.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  Tests::FileSizeLimit limit(16);
+  ASSERT_TRUE(limit.Held());
   const int saves = f.Saves();
   f.Run("press LanguageButton");
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  limit.Release();
   EXPECT_EQ(f.Saves(), saves);
   EXPECT_EQ(static_cast<int>(f.OnDisk().LanguageGame), 0);
   EXPECT_EQ(Shown(f), Expected(0)) << "the captions went ahead of the save";
