@@ -15,33 +15,21 @@
 #include "engine/Widgets.h"
 #include "engine/render/Renderer.h"
 #include "tests/app/GameFixture.h"
+#include "tests/content/Screens.h"
 
 namespace {
 
 using App::Testing::GameFixture;
+using Tests::Display;
+using Tests::DisplayTestName;
+using Tests::Displays;
+using Tests::Screen;
+using Tests::Screens;
 using nlohmann::json;
 
 constexpr float LeastControl = 96;
 constexpr float LeastGap = 16;
 constexpr int LeastText = 24;
-
-struct Screen {
-  const char* name;
-  const char* show;  // script lines that show it
-  const char* hide;  // and close it again
-};
-
-const Screen Screens[] = {
-    {"main", "", ""},
-    {"settings", "press ButtonSettings\nframes 1", "key Escape\nframes 1"},
-    {"red gems", "press ButtonRedGems\nframes 1", "key Escape\nframes 1"},
-    {"statistics", "press ButtonStatistics\nframes 1", "key Escape\nframes 1"},
-    {"ascension", "set GoldGemsTotal 1e300\nframes 1\npress ButtonAscend\nseconds 2", "key Escape\nframes 1\nset GoldGemsTotal 0\nframes 1"},
-    {"import", "press ButtonSettings\npress ButtonExport\npress ButtonImport\nframes 1", "key Escape\nkey Escape\nframes 1"},
-    {"rating", "dt 0.5\nframes 601\ndt 0.016666667\nframes 1", "key Escape\nframes 1"},
-    {"leaderboards", "press ButtonLeaderboard\nframes 1", "key Escape\nframes 1"},
-    {"achievements", "press ButtonAchievements\nframes 1", "key Escape\nframes 1"},
-};
 
 struct Rect {
   float x, y, w, h;
@@ -118,24 +106,11 @@ std::vector<std::string> Faults(GameFixture& f) {
   return faults;
 }
 
-/// The displays the screen is laid out for: phones, a tablet, the window on a small and on a
-/// common screen. The logical screen is 720 across on each; its height is the shape's.
-struct Display {
-  const char* name;
-  float width, height;
-};
-const Display Displays[] = {
-    {"360x640", 360, 640}, {"390x844", 390, 844}, {"412x915", 412, 915}, {"768x1024", 768, 1024}, {"window 389x691", 389, 691},
-    {"window 1366x768", 1366, 768},
-};
-
-void PrintTo(const Display& d, std::ostream* os) { *os << d.name; }
-
 class LayoutTest : public testing::TestWithParam<Display> {};
 
 TEST_P(LayoutTest, EveryControlIsThumbSizedAndEveryTextReadableInEveryLanguage) {
   const Display& d = GetParam();
-  const float height = Content::ScreenHeightFor(d.width, d.height);
+  const float height = Content::ScreenHeightFor(static_cast<float>(d.width), static_cast<float>(d.height));
   // A fresh game, and one late in a run with the longest figures: amounts named in words,
   // levels in the hundreds, a full roster, statistics of months of play.
   const char* games[] = {
@@ -170,7 +145,7 @@ TEST_P(LayoutTest, EveryControlIsThumbSizedAndEveryTextReadableInEveryLanguage) 
 TEST_P(LayoutTest, TheTopBarHangsFromTheTopAndTheRowsStandOnTheBottom) {
   const Display& d = GetParam();
   GameFixture::Options o;
-  o.screenHeight = Content::ScreenHeightFor(d.width, d.height);
+  o.screenHeight = Content::ScreenHeightFor(static_cast<float>(d.width), static_cast<float>(d.height));
   GameFixture f(o);
   f.Run("frames 1");
   const float H = f.AppRef().ScreenHeight();
@@ -190,10 +165,6 @@ TEST_P(LayoutTest, TheTopBarHangsFromTheTopAndTheRowsStandOnTheBottom) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, LayoutTest, testing::ValuesIn(Displays), [](const testing::TestParamInfo<Display>& i) {
-  std::string n = i.param.name;
-  for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Displays, LayoutTest, testing::ValuesIn(Displays), DisplayTestName);
 
 }  // namespace

@@ -15,39 +15,16 @@
 #include "content/GameScene.h"
 #include "engine/render/Screenshot.h"
 #include "tests/app/GameFixture.h"
+#include "tests/content/Screens.h"
 
 namespace {
 
 using App::Testing::GameFixture;
-
-struct Display {
-  const char* name;
-  int width, height;  // CSS pixels
-  int pixelRatio;     // device pixels per CSS pixel
-};
-
-const Display Displays[] = {
-    {"360x640", 360, 640, 2},        {"390x844", 390, 844, 2},        {"412x915", 412, 915, 2},
-    {"768x1024", 768, 1024, 2},      {"window-389x691", 389, 691, 1}, {"window-1366x768", 1366, 768, 1},
-};
-
-struct Screen {
-  const char* name;
-  const char* show;
-  const char* hide;
-};
-
-const Screen Screens[] = {
-    {"main", "", ""},
-    {"settings", "press ButtonSettings\nframes 1", "key Escape\nframes 1"},
-    {"redgems", "press ButtonRedGems\nframes 1", "key Escape\nframes 1"},
-    {"statistics", "press ButtonStatistics\nframes 1", "key Escape\nframes 1"},
-    {"ascension", "set GoldGemsTotal 1e300\nframes 1\npress ButtonAscend\nseconds 2", "key Escape\nframes 1\nset GoldGemsTotal 0\nframes 1"},
-    {"import", "press ButtonSettings\npress ButtonExport\npress ButtonImport\nframes 1", "key Escape\nkey Escape\nframes 1"},
-    {"rating", "dt 0.5\nframes 601\ndt 0.016666667\nframes 1", "key Escape\nframes 1"},
-    {"leaderboards", "press ButtonLeaderboard\nframes 1", "key Escape\nframes 1"},
-    {"achievements", "press ButtonAchievements\nframes 1", "key Escape\nframes 1"},
-};
+using Tests::Display;
+using Tests::DisplayTestName;
+using Tests::Displays;
+using Tests::Screen;
+using Tests::Screens;
 
 uint32_t At(const Engine::Image& image, int x, int y) { return image.pixels[static_cast<std::size_t>(y * image.width + x)]; }
 bool Black(uint32_t p) { return (p >> 8) == 0; }
@@ -67,7 +44,6 @@ void Save(const Engine::Image& image, const std::filesystem::path& file) {
 
 class ShapesScreenshotTest : public testing::TestWithParam<Display> {};
 
-void PrintTo(const Display& d, std::ostream* os) { *os << d.name; }
 
 TEST_P(ShapesScreenshotTest, EveryScreenFillsTheDisplayAndTheGroundIsWhole) {
   const Display& d = GetParam();
@@ -119,11 +95,6 @@ TEST_P(ShapesScreenshotTest, EveryScreenFillsTheDisplayAndTheGroundIsWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, ShapesScreenshotTest, testing::ValuesIn(Displays),
-                         [](const testing::TestParamInfo<Display>& i) {
-                           std::string n = i.param.name;
-                           for (char& ch : n) ch = ch == '-' ? '_' : ch;
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Displays, ShapesScreenshotTest, testing::ValuesIn(Displays), DisplayTestName);
 
 }  // namespace
