@@ -15,6 +15,16 @@ using nlohmann::json;
 
 const KorvathIds ids;
 
+/// The player signs in on the device before the scene starts; true once signed in.
+bool SignInOnTheDevice(GameFixture& f) {
+  Sdk::LocalGamesService& games = f.AppRef().Games();
+  games.InitializePlatform({});
+  games.Activate();
+  games.Authenticate(nullptr);
+  games.Advance(1.0);
+  return games.IsAuthenticated();
+}
+
 std::vector<std::string> Progress(const json& s) {
   std::vector<std::string> out;
   for (const auto& r : s["games"]["progressReports"]) out.push_back(r["id"].get<std::string>());
@@ -60,12 +70,7 @@ TEST(PlayServicesTest, SignedOutStartTriesFourSignInsAndPostsNothing) {
 // A player already signed in on the device: the scene start posts the three counters at once.
 TEST(PlayServicesTest, SignedInStartPostsTheThreeCounters) {
   GameFixture f;
-  Sdk::LocalGamesService& games = f.AppRef().Games();
-  games.InitializePlatform({});
-  games.Activate();
-  games.Authenticate(nullptr);
-  games.Advance(1.0);
-  ASSERT_TRUE(games.IsAuthenticated());
+  ASSERT_TRUE(SignInOnTheDevice(f));
   f.Run("set RedGemNumberRestart 7\nset TouchNumber 1234\nset HireMinersTotal 5\nframes 1");
   const json s = f.Snap();
   EXPECT_EQ(s["games"]["signInAttempts"], 1) << "only the device's own sign-in";
@@ -97,12 +102,7 @@ TEST(PlayServicesTest, EachSignInIsLoggedOnceAndASecondSignInAgain) {
 // (truncating gives 6 and 4, rounding up 1235).
 TEST(PlayServicesTest, PostedScoresAreTheCountersRoundedToTheNearestWholeNumber) {
   GameFixture f;
-  Sdk::LocalGamesService& games = f.AppRef().Games();
-  games.InitializePlatform({});
-  games.Activate();
-  games.Authenticate(nullptr);
-  games.Advance(1.0);
-  ASSERT_TRUE(games.IsAuthenticated());
+  ASSERT_TRUE(SignInOnTheDevice(f));
   f.Run("set RedGemNumberRestart 6.6\nset TouchNumber 1234.4\nset HireMinersTotal 4.51\nframes 1");
   json s = f.Snap();
   ASSERT_EQ(s["games"]["scoreReports"].size(), 3u);
