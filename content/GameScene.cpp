@@ -164,24 +164,33 @@ Engine::AudioSource& Sound(Scene& scene, GameObject& parent, const std::string& 
   return s;
 }
 
-}  // namespace
+// The screen as built (1280 pixels tall; SetScreenHeight lays it out for another height): the
+// top bar and the gauge hang from its top, the rows stand on its bottom, the mine fills what lies
+// between.
+constexpr float H = ScreenHeight;
+// The panels stand in the middle of the screen, a little above it; cy is their frames' centre.
+constexpr float cy = H / 2 + 40;
 
-SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& settings, const SceneServices& services) {
-  SceneHandles h;
-  UiBuilder ui(scene, assets);
-  // The screen's height: the top bar and the gauge hang from its top, the rows stand on its
-  // bottom, the mine fills what lies between.
-  const float H = ScreenHeight;
-
-  // Camera: 100 pixels per unit; the foot of the ground (y = -1.8) 560 pixels over the
-  // screen's bottom, just behind the top of the rows.
+// Camera: 100 pixels per unit; the foot of the ground (y = -1.8) 560 pixels over the screen's
+// bottom, just behind the top of the rows.
+void BuildCamera(Scene& scene, SceneHandles& h) {
   GameObject& cameraObject = scene.CreateObject("Main Camera");
   cameraObject.SetPosition({0, -1.8f - (560 - H / 2) / 100, -10});
   auto& camera = cameraObject.AddComponent<Engine::Camera>();
   h.camera = &camera;
   camera.background = {0.36f, 0.56f, 0.86f, 1};
+}
 
-  // Main components.
+/// The game's main components, which the screen's controls call.
+struct MainComponents {
+  GameObject& gameObject;
+  Vendrisk::GameController& game;
+  Vendrisk::DataController& data;
+  Vendrisk::PlayServicesController& play;
+  Vendrisk::AdMobController& admob;
+};
+
+MainComponents BuildMainComponents(Scene& scene, const Settings& settings, const SceneServices& services, SceneHandles& h) {
   GameObject& gameObject = scene.CreateObject("GameController");
   gameObject.SetTag("GameController");
   auto& game = gameObject.AddComponent<Vendrisk::GameController>();
@@ -202,7 +211,12 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   h.dataController = &data;
   h.playServices = &play;
   h.admob = &admob;
+  return {gameObject, game, data, play, admob};
+}
 
+/// The mine: sky and distant rock, the ground, the vein wall, the miners' house and the spots of
+/// the gain labels.
+void BuildWorld(Scene& scene, const Assets& assets, SceneHandles& h) {
   // Sky backdrop and distant rock.
   GameObject& sky = WorldSprite(scene, "Sky", {0, 1.7f, 5}, assets.Sprite("sky"), -20);
   sky.GetComponent<Engine::SpriteRenderer>()->drawSize = {7.4f, 5.6f};
@@ -248,7 +262,10 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     scene.CreateObject("VeinsPoint" + std::to_string(k), &veinsPoints).SetPosition({-2.2f + 0.25f * col, 0.2f + 0.5f * row, 0});
     scene.CreateObject("HousePoint" + std::to_string(k), &housePoints).SetPosition({1.3f + 0.25f * col, 1.3f + 0.35f * row, 0});
   }
+}
 
+/// The miner template and the roster that hires copies of it.
+Vendrisk::MinersGenerator& BuildMiners(Scene& scene, const Assets& assets, SceneHandles& h) {
   // The miner template: body on the floor, no miner-to-miner contacts, a cart child.
   GameObject& miner = scene.CreateTemplate("Miner");
   {
@@ -284,7 +301,10 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   roster.PlayfieldMin = {-ScreenWidth / 200, -1.0f};
   roster.PlayfieldMax = {ScreenWidth / 200, ScreenHeight / 200};
   h.minersGenerator = &roster;
+  return roster;
+}
 
+void BuildClouds(Scene& scene, const Assets& assets, SceneHandles& h) {
   // Clouds: spawn points right of the screen, a destroyer left of it.
   GameObject& cloud = scene.CreateTemplate("Cloud");
   {
@@ -311,7 +331,9 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   destroyer.SetTag("CloudDestroyer");
   destroyer.SetPosition({-5.5f, 2.5f, 0});
   Solid(destroyer, {1.0f, 8.0f}, LayerCloudDestroyer, LayerCloud).isTrigger = true;
+}
 
+void BuildTapVeins(Scene& scene, const Assets& assets, SceneHandles& h) {
   // Vein taps and their sounds.
   GameObject& tapObject = scene.CreateObject("TapVeins");
   auto& tap = tapObject.AddComponent<Vendrisk::TapVeins>();
@@ -325,15 +347,34 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     *tapFields[i] = &s;
   }
   h.tapVeins = &tap;
+}
 
+void BuildGameSounds(Scene& scene, const Assets& assets, const MainComponents& main) {
+  GameObject& gameObject = main.gameObject;
+  Vendrisk::GameController& game = main.game;
   // Music and the ascension sound.
   Engine::AudioSource& ambient = Sound(scene, gameObject, "AudioAmbient", assets.Sound("music"));
   ambient.loop = true;
   ambient.playOnAwake = true;
   game.AudioAmbient = &ambient;
   game.AudioAscend = &Sound(scene, gameObject, "AudioAscend", assets.Sound("ascend"));
+}
 
-  // ---- The screen ----
+/// The screen's canvas and the components its widgets are wired to.
+struct ScreenComponents {
+  GameObject& canvasObject;
+  Vendrisk::UIController& u;
+  Vendrisk::Statistics& stats;
+  Vendrisk::SaveTransferController& transfer;
+};
+
+/// The canvas, the UI controller with its pictures and gem sounds, the statistics and the save
+/// transfer; the game controller is pointed at the components it calls.
+ScreenComponents BuildScreenComponents(Scene& scene, const Assets& assets, const Settings& settings, const MainComponents& main,
+                                       Vendrisk::MinersGenerator& roster, SceneHandles& h) {
+  Vendrisk::GameController& game = main.game;
+  Vendrisk::DataController& data = main.data;
+  Vendrisk::PlayServicesController& play = main.play;
   GameObject& canvasObject = scene.CreateObject("CanvasMain");
   canvasObject.SetPosition({0, 0, 0});
   canvasObject.SetSize({ScreenWidth, ScreenHeight});
@@ -372,7 +413,12 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   auto& stats = statisticsObject.AddComponent<Vendrisk::Statistics>();
   auto& transfer = scene.CreateObject("SaveTransfer").AddComponent<Vendrisk::SaveTransferController>();
   h.saveTransfer = &transfer;
+  return {canvasObject, u, stats, transfer};
+}
 
+/// The top bar and the ascension gauge, hanging from the screen's top.
+void BuildTopBar(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u, Vendrisk::Statistics& stats,
+                 Vendrisk::PlayServicesController& play) {
   // Top bar: the balance across its top, the five buttons under it.
   ui.Picture(canvasObject, "TopBar", 360, H - 88, ScreenWidth, 176, "ui_bar", false);
   ui.Picture(canvasObject, "GoldGemIcon", 40, H - 32, 48, 48, "gold_gem");
@@ -397,16 +443,22 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   ui.Picture(u.ButtonAscend->Object(), "AscendArrow", 502, gaugeY, 48, 48, "icon_ascend");
   u.TextAscend = &ui.Label(u.ButtonAscend->Object(), "TextAscend", 607, gaugeY, 170, 60, "ASCEND", 30, TextAnchor::MiddleCenter, {1, 0, 0, 1});
   u.TransitionToRed = true;
+}
 
-  // The five gold-upgrade rows, a thumb's height each.
-  float rowY[5];
-  for (int k = 0; k < 5; ++k) rowY[k] = 520 - 112.0f * static_cast<float>(k);
-  // How many one press buys: the toggle over the ground, its caption beside it.
+// How many one press buys: the toggle over the ground, its caption beside it.
+Vendrisk::BulkBuy& BuildBulkToggle(Scene& scene, UiBuilder& ui, GameObject& canvasObject) {
   GameObject& bulkObject = scene.CreateObject("BulkBuy");
   auto& bulk = bulkObject.AddComponent<Vendrisk::BulkBuy>();
   bulk.ButtonBulk = &ui.MakeButton(canvasObject, "ButtonBulk", 640, 640, 120, LeastControlSize, "ui_button", [&bulk] { bulk.CycleMode(); });
   bulk.TextBulkMode = &ui.Label(bulk.ButtonBulk->Object(), "TextBulkMode", 640, 640, 104, 60, "\u00D71", 30, TextAnchor::MiddleCenter, Cream, true);
   bulk.TextBulk = &ui.Label(canvasObject, "TextBulk", 290, 640, 548, 64, "", 24, TextAnchor::MiddleRight, Gold);
+  return bulk;
+}
+
+/// The five gold-upgrade rows, a thumb's height each, whose buy buttons buy as the toggle says.
+void BuildGoldRows(Scene& scene, UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u, Vendrisk::BulkBuy& bulk) {
+  float rowY[5];
+  for (int k = 0; k < 5; ++k) rowY[k] = 520 - 112.0f * static_cast<float>(k);
   GameObject& rows = ui.Node(canvasObject, "UpgradeRows", 360, 288, ScreenWidth, 576);
   ui.Picture(rows, "RowsBack", 360, 288, ScreenWidth, 576, "ui_panel", false);
   auto rowFrame = [&](int k, const std::string& name) { ui.Picture(rows, name, 360, rowY[k], 704, 104, "ui_row", false); };
@@ -496,20 +548,20 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
                                        Engine::Key::Digit5};
     scene.Keys().Press(buyKeys[k], r.buttonName);
   }
+}
 
-  // A panel is a shade over the whole screen (it also takes the clicks meant for what lies
-  // under it) with its frame and contents as children.
-  auto panel = [&](const std::string& name) -> ImageWidget& {
-    ImageWidget& shade = ui.Picture(canvasObject, name, 360, H / 2, ScreenWidth, H, "", false);
-    shade.color = {0, 0, 0, 0.5f};
-    return shade;
-  };
+// A panel is a shade over the whole screen (it also takes the clicks meant for what lies under
+// it) with its frame and contents as children.
+ImageWidget& Panel(UiBuilder& ui, GameObject& canvasObject, const std::string& name) {
+  ImageWidget& shade = ui.Picture(canvasObject, name, 360, H / 2, ScreenWidth, H, "", false);
+  shade.color = {0, 0, 0, 0.5f};
+  return shade;
+}
 
-  // The panels stand in the middle of the screen, a little above it; cy is their frames' centre.
-  const float cy = H / 2 + 40;
-
+void BuildSettingsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u, Vendrisk::GameController& game,
+                        Vendrisk::SaveTransferController& transfer) {
   // Settings panel: the three switches in a column, the save's export and import under them.
-  ImageWidget& settingsPanel = panel("PanelSettings");
+  ImageWidget& settingsPanel = Panel(ui, canvasObject, "PanelSettings");
   u.PanelSettings = &settingsPanel;
   GameObject& sp = settingsPanel.Object();
   ui.Picture(sp, "SettingsFrame", 360, cy, 660, 700, "ui_row", false);
@@ -539,9 +591,12 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   transfer.TextSaveTransfer = &ui.Label(sp, "TextSaveTransfer", 360, cy - 248, 600, 64, "", 24, TextAnchor::MiddleCenter, Gold);
   u.TextVersion = &ui.Label(sp, "TextVersion", 360, cy - 306, 400, 40, "", 24, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
   ui.CloseButton(sp, "CloseSettings", cy + 290, [&u] { u.HiddenPanels(); });
+}
 
+void BuildAscendPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u, Vendrisk::GameController& game,
+                      Vendrisk::AdMobController& admob) {
   // Ascension panel.
-  ImageWidget& ascendPanel = panel("PanelAscend");
+  ImageWidget& ascendPanel = Panel(ui, canvasObject, "PanelAscend");
   u.PanelAscend = &ascendPanel;
   GameObject& ap = ascendPanel.Object();
   ui.Picture(ap, "AscendFrame", 360, cy, 660, 760, "ui_row", false);
@@ -557,9 +612,11 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   u.ButtonVideoAscend = &ui.MakeButton(ap, "ButtonVideoAscend", 360, cy - 262, 180, 120, "video_disabled", [&admob] { admob.ShowVideoAd(); });
   u.ButtonVideoAscend->Object().GetComponent<ImageWidget>()->preserveAspect = true;
   ui.CloseButton(ap, "CloseAscend", cy + 320, [&u] { u.HiddenPanels(); });
+}
 
+void BuildRedGemsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u) {
   // Red-gem panel: the gems to spend, then three boxes of an upgrade each, all inside the frame.
-  ImageWidget& redPanel = panel("PanelRedGems");
+  ImageWidget& redPanel = Panel(ui, canvasObject, "PanelRedGems");
   u.PanelRedGems = &redPanel;
   GameObject& rp = redPanel.Object();
   ui.Picture(rp, "RedGemsFrame", 360, cy, 660, 1000, "ui_row", false);
@@ -593,9 +650,11 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
            "ButtonIncreaseMaxMinerContratation", u.TextTitleIncreaseMaxMinerContratation, u.TextTitleIncreaseMaxMinerContratationPrice,
            u.TextIncreaseMaxMinerContratationPrice, [&u] { u.ImproveMaxMiners(); }, "MaxMinerContratation");
   ui.CloseButton(rp, "CloseRedGems", cy + 430, [&u] { u.HiddenPanels(); });
+}
 
+void BuildStatisticsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::Statistics& stats) {
   // Statistics panel: a caption and a value per row.
-  ImageWidget& statisticsPanel = panel("PanelStatistics");
+  ImageWidget& statisticsPanel = Panel(ui, canvasObject, "PanelStatistics");
   stats.PanelStatistics = &statisticsPanel;
   GameObject& stp = statisticsPanel.Object();
   ui.Picture(stp, "StatisticsFrame", 360, cy - 5, 680, 930, "ui_row", false);
@@ -608,9 +667,11 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     stats.RowValues[i] = &ui.Label(stp, "TextStatisticsValue" + n, 530, y, 300, 44, "", 30, TextAnchor::MiddleRight, Cream, true);
   }
   ui.CloseButton(stp, "CloseStatistics", cy + 395, [&stats] { stats.HiddenPanelStatistics(); });
+}
 
+void BuildScorePanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u) {
   // Rating invitation.
-  ImageWidget& scorePanel = panel("PanelScore");
+  ImageWidget& scorePanel = Panel(ui, canvasObject, "PanelScore");
   u.PanelScore = &scorePanel;
   GameObject& sc = scorePanel.Object();
   ui.Picture(sc, "ScoreFrame", 360, cy, 660, 560, "ui_row", false);
@@ -621,9 +682,11 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     u.TextButtonGooglePlay = &ui.Label(b.Object(), "TextButtonGooglePlay", 360, cy - 180, 260, 70, "SCORE", 32, TextAnchor::MiddleCenter);
   }
   ui.CloseButton(sc, "CloseRating", cy + 220, [&u] { u.CloseScorePanel(); });
+}
 
+void BuildImportPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::SaveTransferController& transfer) {
   // The import's confirmation, over everything else.
-  ImageWidget& importPanel = panel("PanelImport");
+  ImageWidget& importPanel = Panel(ui, canvasObject, "PanelImport");
   transfer.PanelImport = &importPanel;
   GameObject& ip = importPanel.Object();
   ui.Picture(ip, "ImportFrame", 360, cy, 620, 400, "ui_row", false);
@@ -634,8 +697,20 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     Button& no = ui.MakeButton(ip, "ButtonImportNo", 490, cy - 80, 220, LeastControlSize, "ui_button", [&transfer] { transfer.CancelImportSave(); });
     transfer.TextImportNo = &ui.Label(no.Object(), "TextImportNo", 490, cy - 80, 190, 60, "NO", 30, TextAnchor::MiddleCenter);
   }
+}
 
-  // What moves with the screen's height.
+/// The panels, each drawn over those built before it.
+void BuildPanels(UiBuilder& ui, const ScreenComponents& screen, const MainComponents& main) {
+  BuildSettingsPanel(ui, screen.canvasObject, screen.u, main.game, screen.transfer);
+  BuildAscendPanel(ui, screen.canvasObject, screen.u, main.game, main.admob);
+  BuildRedGemsPanel(ui, screen.canvasObject, screen.u);
+  BuildStatisticsPanel(ui, screen.canvasObject, screen.stats);
+  BuildScorePanel(ui, screen.canvasObject, screen.u);
+  BuildImportPanel(ui, screen.canvasObject, screen.transfer);
+}
+
+// What moves with the screen's height.
+void CollectMovingWidgets(GameObject& canvasObject, SceneHandles& h) {
   h.canvas = &canvasObject;
   const std::string_view topNames[] = {"TopBar", "GoldGemIcon", "TextGoldGems", "ButtonStatistics", "ButtonRedGems", "ButtonLeaderboard",
                                        "ButtonAchievements", "ButtonSettings", "GaugeBack", "ImageRedGemEmpty", "ImageRedGem",
@@ -645,9 +720,11 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     if (child->Name().rfind("Panel", 0) == 0) h.panels.push_back(child);
   }
   assert(h.topAnchored.size() == std::size(topNames) && "a widget of the top is missing");
+}
 
-  // Every caption reads English until the game's language is applied, so a language the game
-  // does not know shows English rather than blank captions.
+// Every caption reads English until the game's language is applied, so a language the game
+// does not know shows English rather than blank captions.
+void ShowEnglishCaptions(Vendrisk::UIController& u) {
   std::map<std::string_view, std::string_view> englishByName;
   const auto* english = Vendrisk::CaptionsFor(0);
   for (std::size_t i = 0; i < Vendrisk::CaptionCount; ++i) englishByName[Vendrisk::CaptionWidgetNames[i]] = (*english)[i];
@@ -656,8 +733,10 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
     if (it == englishByName.end() || widget == nullptr) return;
     if (auto* t = dynamic_cast<Text*>(widget)) t->text = std::string(it->second);
   });
+}
 
-  // Escape presses the close control of the panel shown on top; Space taps the veins.
+// Escape presses the close control of the panel shown on top; Space taps the veins.
+void BindKeys(Scene& scene) {
   struct EscapeClose {
     const char* panel;
     const char* closeControl;
@@ -672,7 +751,29 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
   };
   for (const EscapeClose& e : escapeCloses) scene.Keys().CloseWithEscape(e.panel, e.closeControl);
   scene.Keys().Tap(Engine::Key::Space, "Veins");
+}
 
+}  // namespace
+
+SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& settings, const SceneServices& services) {
+  SceneHandles h;
+  BuildCamera(scene, h);
+  const MainComponents main = BuildMainComponents(scene, settings, services, h);
+  BuildWorld(scene, assets, h);
+  Vendrisk::MinersGenerator& roster = BuildMiners(scene, assets, h);
+  BuildClouds(scene, assets, h);
+  BuildTapVeins(scene, assets, h);
+  BuildGameSounds(scene, assets, main);
+
+  const ScreenComponents screen = BuildScreenComponents(scene, assets, settings, main, roster, h);
+  UiBuilder ui(scene, assets);
+  BuildTopBar(ui, screen.canvasObject, screen.u, screen.stats, main.play);
+  Vendrisk::BulkBuy& bulk = BuildBulkToggle(scene, ui, screen.canvasObject);
+  BuildGoldRows(scene, ui, screen.canvasObject, screen.u, bulk);
+  BuildPanels(ui, screen, main);
+  CollectMovingWidgets(screen.canvasObject, h);
+  ShowEnglishCaptions(screen.u);
+  BindKeys(scene);
   return h;
 }
 
