@@ -564,7 +564,9 @@ void BuildSettingsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UICon
   ImageWidget& settingsPanel = Panel(ui, canvasObject, "PanelSettings");
   u.PanelSettings = &settingsPanel;
   GameObject& sp = settingsPanel.Object();
-  ui.Picture(sp, "SettingsFrame", 360, cy, 660, 700, "ui_row", false);
+  // The frame reaches further down than the others: the outcome of an export names a file and
+  // its folder, up to four lines.
+  ui.Picture(sp, "SettingsFrame", 360, cy - 50, 660, 800, "ui_row", false);
   ui.Picture(sp, "SettingsIcon", 360, cy + 290, 64, 64, "icon_settings");
   u.TextMusic = &ui.Label(sp, "TextMusic", 260, cy + 170, 300, 60, "Music", 32);
   {
@@ -588,8 +590,8 @@ void BuildSettingsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UICon
     Button& i = ui.MakeButton(sp, "ButtonImport", 505, cy - 166, 250, LeastControlSize, "ui_button", [&transfer] { transfer.AskImportSave(); });
     transfer.TextImport = &ui.Label(i.Object(), "TextImport", 505, cy - 166, 220, 56, "IMPORT", 26, TextAnchor::MiddleCenter);
   }
-  transfer.TextSaveTransfer = &ui.Label(sp, "TextSaveTransfer", 360, cy - 248, 600, 64, "", 24, TextAnchor::MiddleCenter, Gold);
-  u.TextVersion = &ui.Label(sp, "TextVersion", 360, cy - 306, 400, 40, "", 24, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
+  transfer.TextSaveTransfer = &ui.Label(sp, "TextSaveTransfer", 360, cy - 284, 600, 132, "", 24, TextAnchor::MiddleCenter, Gold);
+  u.TextVersion = &ui.Label(sp, "TextVersion", 360, cy - 390, 400, 40, "", 24, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
   ui.CloseButton(sp, "CloseSettings", cy + 290, [&u] { u.HiddenPanels(); });
 }
 

@@ -52,6 +52,12 @@ std::unique_ptr<Clipboard> PlatformClipboard();
 /// (the page: a download named deepveins-<date>.txt); the name offered, or "" for none.
 std::string OfferExport(const std::string& text);
 
+/// True where an exported save text is also kept as a file in "exports/" of the data folder,
+/// and Import takes the newest such file when the clipboard holds no save (the desktop: a
+/// clipboard there dies with the window that owns it). False where the player's own files are
+/// reached otherwise (the page: a download, a chosen file).
+bool ExportsToDataFolder();
+
 /// The video driver SDL should try when nothing else names one ("x11" on a desktop where no
 /// Wayland display can be reached), or "" for SDL's own choice.
 std::string PreferredVideoDriver();

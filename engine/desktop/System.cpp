@@ -19,6 +19,8 @@ std::unique_ptr<Clipboard> PlatformClipboard() { return nullptr; }
 
 std::string OfferExport(const std::string&) { return {}; }
 
+bool ExportsToDataFolder() { return true; }
+
 std::filesystem::path DefaultDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
     return std::filesystem::path(xdg) / "deepveins";

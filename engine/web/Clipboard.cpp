@@ -106,4 +106,7 @@ std::string OfferExport(const std::string& text) {
   return out;
 }
 
+// The page offers a download and a file to choose instead; its data folder is the browser's.
+bool ExportsToDataFolder() { return false; }
+
 }  // namespace Engine::Platform

@@ -14,9 +14,11 @@ class GameController;
 class UIController;
 
 /// Export and import of the save on the settings panel. Export puts the save on the clipboard
-/// as one line of text; import reads such a text from the clipboard, checks it as the save
-/// tool does, asks, then keeps the game in play as a backup, writes the new save and plays on
-/// from it (the record is replaced in place and the miners and screen rebuilt from it).
+/// as one line of text, and where the platform keeps exports in the data folder also writes it
+/// to "exports/deepveins-<time>.txt" (SaveExports); import reads such a text from the clipboard
+/// (there, when the clipboard holds no save, from the newest file in "exports/"), checks it as
+/// the save tool does, asks, then keeps the game in play as a backup, writes the new save and
+/// plays on from it (the record is replaced in place and the miners and screen rebuilt from it).
 class SaveTransferController : public Engine::ComponentOf<SaveTransferController> {
  public:
   /// The confirmation, over the settings panel (shown by activating its object).
@@ -33,7 +35,19 @@ class SaveTransferController : public Engine::ComponentOf<SaveTransferController
   static constexpr float MessageSeconds = 4;
 
   /// What TextSaveTransfer says.
-  enum class Message { None, Exported, Imported, NotASave, NoClipboard, NotWritten };
+  enum class Message {
+    None,
+    Exported,
+    Imported,
+    NotASave,
+    NoClipboard,
+    NotWritten,
+    ExportedFiled,     ///< on the clipboard and in messageFile
+    FiledOnly,         ///< the clipboard refused; in messageFile
+    ExportedNotFiled,  ///< on the clipboard; the file could not be written
+    NothingTook,       ///< neither took it
+    NotASaveAnywhere,  ///< neither the clipboard nor messageFile holds a save
+  };
 
   void Start() override;
   /// Captions follow the record's language; a message clears after MessageSeconds.
@@ -62,6 +76,10 @@ class SaveTransferController : public Engine::ComponentOf<SaveTransferController
   UIController* uiController = nullptr;
   /// The checked bytes of the save being asked about.
   std::vector<uint8_t> pending;
+  /// The file they came from (its name, and its path); "" for the clipboard.
+  std::string pendingFile, pendingPath;
+  /// The file and folder a message names.
+  std::string messageFile, messageFolder;
   Message message = Message::None;
   float messageLeft = 0;
   int32_t shownLanguage = -1;

@@ -1,6 +1,7 @@
 // Export and import of the save on the settings panel, through the clipboard, on the real scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -41,7 +42,14 @@ TEST(SaveTransferTest, ExportPutsTheSaveOnTheClipboardAndImportPlaysOnFromIt) {
   const json exported = a.Snap();
   ASSERT_TRUE(exported["clipboard"].is_string());
   const std::string text = exported["clipboard"].get<std::string>();
-  EXPECT_EQ(Text(exported, "TextSaveTransfer"), "Save copied to the clipboard.");
+  // The desktop also keeps the text in exports/ of the data folder, and says where.
+  const std::filesystem::path exports = a.DataFolder() / "exports";
+  ASSERT_TRUE(std::filesystem::is_directory(exports));
+  const std::string file = std::filesystem::directory_iterator(exports)->path().filename().string();
+  EXPECT_EQ(Text(exported, "TextSaveTransfer"), "Copied to the clipboard and saved as " + file + " in " + exports.string() + ".");
+  std::vector<uint8_t> line(text.begin(), text.end());
+  line.push_back('\n');
+  EXPECT_EQ(Tests::ReadBytes(exports / file), line);
   // The game saved at the press and the text carries that save file, byte for byte.
   EXPECT_EQ(Vendrisk::DecodeSaveText(text), ReadBytes(a.SaveFile()));
   const GameData source = Vendrisk::DeserializeGameData(Vendrisk::DecodeSaveText(text));
@@ -138,7 +146,16 @@ TEST(SaveTransferTest, CaptionsFollowTheLanguage) {
   GameFixture f;
   f.Run("press ButtonSettings\npress LanguageButton\npress LanguageButton\npress LanguageButton\npress LanguageButton\nframes 1");
   ASSERT_EQ(static_cast<int>(f.Data().LanguageGame), 4);
-  f.Run("press ButtonExport\nclipboard set DV1:AAAA:00000000\npress ButtonImport");
+  f.Run("press ButtonExport\nframes 1");
+  const std::string file = std::filesystem::directory_iterator(f.DataFolder() / "exports")->path().filename().string();
+  EXPECT_EQ(Text(f.Snap(), "TextSaveTransfer"),
+            "In die Zwischenablage kopiert und als " + file + " in " + (f.DataFolder() / "exports").string() + " gespeichert.");
+  // A damaged clipboard: the export's file is asked about, named.
+  f.Run("clipboard set DV1:AAAA:00000000\npress ButtonImport");
+  EXPECT_EQ(Text(f.Snap(), "TextImportQuestion"), "Dieses Spiel durch den Spielstand aus " + file + " ersetzen?");
+  f.Run("press ButtonImportNo");
+  std::filesystem::remove_all(f.DataFolder() / "exports");
+  f.Run("press ButtonImport");
   json s = f.Snap();
   EXPECT_EQ(Text(s, "TextExport"), "EXPORTIEREN");
   EXPECT_EQ(Text(s, "TextImport"), "IMPORTIEREN");
@@ -222,7 +239,10 @@ TEST(SaveTransferTest, MessagesWaitForAClipboardThatAnswersLater) {
     clipboard.writes[0](taken);
     f.Run("frames 1");
     const json s = f.Snap();
-    EXPECT_EQ(Text(s, "TextSaveTransfer"), taken ? "Save copied to the clipboard." : "The clipboard cannot be used.");
+    std::string file;
+    for (const auto& e : std::filesystem::directory_iterator(f.DataFolder() / "exports")) file = std::max(file, e.path().filename().string());
+    EXPECT_EQ(Text(s, "TextSaveTransfer"), (taken ? "Copied to the clipboard and saved as " : "The clipboard cannot be used; saved as ") +
+                                               file + " in " + (f.DataFolder() / "exports").string() + ".");
     const bool refusalLogged = s["log"].size() > logged && s["log"].back().get<std::string>() == "Export: the clipboard refused the save text";
     EXPECT_EQ(refusalLogged, !taken);
   }
