@@ -785,10 +785,10 @@ float ScreenHeightFor(float width, float height) {
 }
 
 void SetScreenHeight(SceneHandles& h, float height) {
-  const float H = std::clamp(height, ScreenHeight, MostScreenHeight);
-  const float rise = H - h.screenHeight;
+  const float tall = std::clamp(height, ScreenHeight, MostScreenHeight);
+  const float rise = tall - h.screenHeight;
   if (rise == 0) return;
-  h.screenHeight = H;
+  h.screenHeight = tall;
   auto lift = [](GameObject* o, float dy) {
     const Vec3 p = o->Position();
     o->SetPosition({p.x, p.y + dy, p.z});
@@ -796,16 +796,16 @@ void SetScreenHeight(SceneHandles& h, float height) {
   for (GameObject* o : h.topAnchored) lift(o, rise);
   for (GameObject* panel : h.panels) {
     lift(panel, rise / 2);
-    panel->SetSize({ScreenWidth, H});
+    panel->SetSize({ScreenWidth, tall});
   }
-  h.canvas->SetSize({ScreenWidth, H});
-  h.camera->screenSize = {ScreenWidth, H};
-  h.camera->orthographicSize = H / 200;  // 100 pixels per unit, whatever the height
+  h.canvas->SetSize({ScreenWidth, tall});
+  h.camera->screenSize = {ScreenWidth, tall};
+  h.camera->orthographicSize = tall / 200;  // 100 pixels per unit, whatever the height
   // The foot of the ground stays 560 pixels over the bottom; the sky reaches up behind the top bar.
   GameObject& eye = h.camera->Object();
-  eye.SetPosition({0, -1.8f - (560 - H / 2) / 100, eye.Position().z});
+  eye.SetPosition({0, -1.8f - (560 - tall / 2) / 100, eye.Position().z});
   const float skyBottom = -1.1f;
-  const float skyTop = std::max(4.5f, eye.Position().y + (H / 2 - 150) / 100);
+  const float skyTop = std::max(4.5f, eye.Position().y + (tall / 2 - 150) / 100);
   h.sky->SetPosition({0, (skyBottom + skyTop) / 2, h.sky->Position().z});
   h.sky->GetComponent<Engine::SpriteRenderer>()->drawSize = {7.4f, skyTop - skyBottom};
 }
