@@ -659,7 +659,7 @@ void BuildStatisticsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::Sta
   ImageWidget& statisticsPanel = Panel(ui, canvasObject, "PanelStatistics");
   stats.PanelStatistics = &statisticsPanel;
   GameObject& stp = statisticsPanel.Object();
-  ui.Picture(stp, "StatisticsFrame", 360, cy - 5, 680, 930, "ui_row", false);
+  ui.Picture(stp, "StatisticsFrame", 360, cy - 20, 680, 960, "ui_row", false);
   ui.Picture(stp, "StatisticsIcon", 80, cy + 395, 56, 56, "icon_statistics");
   stats.TextTitleStatistics = &ui.Label(stp, "TextTitleStatistics", 330, cy + 395, 420, 60, "STATISTICS", 40, TextAnchor::MiddleCenter, Gold);
   for (std::size_t i = 0; i < Vendrisk::StatisticsRowCount; ++i) {
@@ -668,6 +668,7 @@ void BuildStatisticsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::Sta
     stats.RowCaptions[i] = &ui.Label(stp, "TextStatisticsCaption" + n, 210, y, 340, 60, "", 24);
     stats.RowValues[i] = &ui.Label(stp, "TextStatisticsValue" + n, 530, y, 300, 44, "", 30, TextAnchor::MiddleRight, Cream, true);
   }
+  stats.TextSaves = &ui.Label(stp, "TextStatisticsSaves", 360, cy - 452, 620, 76, "", 24, TextAnchor::MiddleCenter, Cream);
   ui.CloseButton(stp, "CloseStatistics", cy + 395, [&stats] { stats.HiddenPanelStatistics(); });
 }
 

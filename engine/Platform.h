@@ -70,6 +70,17 @@ bool OpenLink(const std::string& url, std::string* why = nullptr);
 /// keeps them somewhere else (the browser's store). Nothing to do on the desktop.
 void DataWritten();
 
+/// How the platform keeps the data folder: on a disk, where files stay until the player removes
+/// them (nothing to tell the player), or in a store the platform may clear when space runs
+/// short unless it agreed to keep it for good (the browser's, after navigator.storage.persist()).
+enum class DataKeeping { OnDisk, KeptForGood, MayBeCleared };
+DataKeeping DataFolderKeeping();
+
+/// The player now has something to lose (the first purchase of a session): asks the platform
+/// to keep the data folder for good where it may clear it otherwise; `why` goes to the log.
+/// Nothing where files stay anyway.
+void AskToKeepData(const std::string& why);
+
 /// True where each write of a data file costs a copy of the whole file (the browser's store):
 /// keep data files few and rewrite them rarely.
 bool WholeFileWrites();

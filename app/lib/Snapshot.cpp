@@ -109,6 +109,7 @@ nlohmann::json Snapshot(GameApp& app) {
       widgets["TextStatisticsCaption" + std::to_string(i + 1)] = widgetJson(stats->RowCaptions[i]);
       widgets["TextStatisticsValue" + std::to_string(i + 1)] = widgetJson(stats->RowValues[i]);
     }
+    widgets["TextStatisticsSaves"] = widgetJson(stats->TextSaves);
   }
   Vendrisk::BulkBuy* bulk = nullptr;
   scene.ForEach<Vendrisk::BulkBuy>([&bulk](Vendrisk::BulkBuy& b) { bulk = bulk != nullptr ? bulk : &b; });

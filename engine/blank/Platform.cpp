@@ -57,6 +57,13 @@ bool OpenLink(const std::string& /*url*/) { return false; }
 // them somewhere else. Nothing to do where the files are the store.
 void DataWritten() {}
 
+// How the data folder is kept: OnDisk where files stay until the player removes them; a store
+// the platform may clear answers MayBeCleared until it agreed to keep it (KeptForGood).
+DataKeeping DataFolderKeeping() { return DataKeeping::OnDisk; }
+
+// The player has something to lose: ask a store that may be cleared to keep the data for good.
+void AskToKeepData(const std::string& /*why*/) {}
+
 // True where each write of a data file costs a copy of the whole file: the databases then keep
 // no write-ahead log and are rewritten rarely.
 bool WholeFileWrites() { return false; }

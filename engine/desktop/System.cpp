@@ -70,6 +70,10 @@ bool OpenLink(const std::string& url, std::string* why) {
 
 void DataWritten() {}
 
+DataKeeping DataFolderKeeping() { return DataKeeping::OnDisk; }
+
+void AskToKeepData(const std::string&) {}
+
 bool WholeFileWrites() { return false; }
 
 namespace {

@@ -18,6 +18,15 @@ EM_JS(void, dvSyncData, (), {
   if (Module.dvSyncData) Module.dvSyncData();
 });
 
+// The page's answer to navigator.storage.persist(): 1 kept for good, 0 not (or not asked yet).
+EM_JS(int, dvStoreKept, (), {
+  return Module.dvPersisted && Module.dvPersisted() === true ? 1 : 0;
+});
+
+EM_JS(void, dvAskToKeep, (const char* why), {
+  if (Module.dvAskToKeep) Module.dvAskToKeep(UTF8ToString(why));
+});
+
 EM_JS(void, dvOpenLink, (const char* url), {
   window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
 });
@@ -130,6 +139,10 @@ bool OpenLink(const std::string& url, std::string*) {
 }
 
 void DataWritten() { dvSyncData(); }
+
+DataKeeping DataFolderKeeping() { return dvStoreKept() != 0 ? DataKeeping::KeptForGood : DataKeeping::MayBeCleared; }
+
+void AskToKeepData(const std::string& why) { dvAskToKeep(why.c_str()); }
 
 bool WholeFileWrites() { return true; }
 

@@ -172,6 +172,17 @@ void Statistics::UpdateTexts() {
   set(StatisticsRow::RedGemsEarned, PlainNumber(totals.redGemsEarned));
   set(StatisticsRow::IncomeTaps, FormatNumbers::GetNumberWithText(IncomePerSecondTaps()) + " /s");
   set(StatisticsRow::IncomeMiners, FormatNumbers::GetNumberWithText(IncomePerSecondMiners()) + " /s");
+  // Whether the saves stay: said only where the platform may clear them (the browser's answer
+  // may come while the panel is open). On a disk they stay, and there is nothing to say.
+  if (TextSaves != nullptr) {
+    const Engine::Platform::DataKeeping keeping = Engine::Platform::DataFolderKeeping();
+    const StatisticsCaptions* captions = StatisticsCaptionsFor(static_cast<int32_t>(gameController->GameData->LanguageGame));
+    if (captions == nullptr) captions = StatisticsCaptionsFor(0);
+    TextSaves->text = keeping == Engine::Platform::DataKeeping::OnDisk        ? std::string()
+                      : keeping == Engine::Platform::DataKeeping::KeptForGood ? std::string(captions->savesKept)
+                                                                               : std::string(captions->savesMayBeCleared);
+    TextSaves->Object().SetActive(!TextSaves->text.empty());
+  }
 }
 
 }  // namespace Vendrisk

@@ -33,6 +33,9 @@ class Statistics : public Engine::ComponentOf<Statistics> {
   /// Caption and value of each row, in the order of StatisticsRow.
   std::array<Engine::Text*, StatisticsRowCount> RowCaptions{};
   std::array<Engine::Text*, StatisticsRowCount> RowValues{};
+  /// Under the rows, where the platform may clear the saves (the browser): whether it keeps
+  /// them for good. Hidden where they are kept on a disk.
+  Engine::Text* TextSaves = nullptr;
 
   /// Seconds of the window that income per second is measured over.
   static constexpr double IncomeWindowSeconds = 60;

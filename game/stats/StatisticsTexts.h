@@ -27,6 +27,10 @@ inline constexpr std::size_t StatisticsRowCount = 12;
 struct StatisticsCaptions {
   std::string_view title;
   std::array<std::string_view, StatisticsRowCount> rows;
+  /// The line under the rows where the platform may clear the saves (the browser): kept for
+  /// good, or not.
+  std::string_view savesKept;
+  std::string_view savesMayBeCleared;
 };
 
 /// The captions of one language (0 English .. 5 France); nullptr for a value outside 0..5.

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/Platform.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/format/FormatNumbers.h"
@@ -96,7 +97,13 @@ bool BulkBuy::BuyOne(Row row, bool check) {
   }
   const double bought = g.ImprovementsTotal + g.HireMinersTotal;
   (ui.*ops.buy)();
-  return g.ImprovementsTotal + g.HireMinersTotal != bought;
+  if (g.ImprovementsTotal + g.HireMinersTotal == bought) return false;
+  // The player has something to lose now: a store that may be cleared is asked to keep it.
+  if (!askedToKeep) {
+    askedToKeep = true;
+    Engine::Platform::AskToKeepData("first purchase");
+  }
+  return true;
 }
 
 void BulkBuy::Buy(Row row) {

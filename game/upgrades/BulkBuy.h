@@ -63,6 +63,8 @@ class BulkBuy : public Engine::ComponentOf<BulkBuy> {
   // that the new miners walk out one after another: the hires left and the press's frame.
   int pendingHires = 0;
   uint64_t hirePressFrame = 0;
+  /// Whether this session's first purchase asked the platform to keep the data for good.
+  bool askedToKeep = false;
   /// One purchase of the row as a press would make it, checked first as its button is; false
   /// when nothing was bought.
   bool BuyOne(Row row, bool check);

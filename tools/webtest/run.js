@@ -756,19 +756,52 @@ tests.export = async (server) => {
 };
 
 tests.persist = async (server) => {
+  // navigator.storage.persist() is asked at the start and again after the first purchase, each
+  // answer logged; the statistics panel says what the browser answered.
+  const counting = `window.dvPersistCalls = 0;
+    const keep = StorageManager.prototype.persist;
+    StorageManager.prototype.persist = function () { window.dvPersistCalls++; return keep.call(this); };`;
+  const savesLine = (page) => page.eval(`JSON.parse(Module.dvQuery('snapshot')).widgets.TextStatisticsSaves.text`);
+  const statistics = async (page, rect) => {
+    await tapAt(page, rect, 88, 1164);  // the statistics button
+    await page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).widgets.PanelStatistics.active`, 10000, 'the statistics panel');
+    await sleep(300);
+  };
   const b = await launch(path.join(work, 'profile-persist'));
   const page = await b.newPage();
   await page.emulate(phone);
-  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `window.dvPersistCalls = 0;
-    const keep = StorageManager.prototype.persist;
-    StorageManager.prototype.persist = function () { window.dvPersistCalls++; return keep.call(this); };` });
-  await openGame(page, `${server.origin}/index.html`);
-  const calls = await page.waitFor(`window.dvPersistCalls`, 10000, 'navigator.storage.persist()');
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: counting });
+  let { rect } = await openGame(page, `${server.origin}/index.html`);
+  const atStart = await page.waitFor(`window.dvPersistCalls`, 10000, 'navigator.storage.persist() at the start');
   const answer = await page.waitFor(`window.dvStorage.persisted !== null ? String(window.dvStorage.persisted) : ''`, 10000, 'its answer');
-  const logged = page.console.find((l) => /asked the browser to keep the saves/.test(l));
-  check(logged, `the answer is not logged: ${page.console.slice(-5).join(' | ')}`);
+  check(page.console.some((l) => /asked the browser to keep the saves \(first start\)/.test(l)), `the first answer is not logged: ${page.console.slice(-5).join(' | ')}`);
+  await statistics(page, rect);
+  const before = await savesLine(page);
+  check(before === (answer === 'true' ? 'The browser keeps the saves for good.' : 'The browser may clear the saves when space runs short.'),
+    `with the answer ${answer} the statistics say "${before}"`);
+  const close = (await snapshot(page)).controls.CloseStatistics.rect;
+  await tapAt(page, rect, close[0] + close[2] / 2, close[1] + close[3] / 2);
+  await page.waitFor(`!JSON.parse(Module.dvQuery('snapshot')).widgets.PanelStatistics.active`, 10000, 'the panel closed');
+  // The first purchase: gold from the veins, then row 1's buy button.
+  for (let i = 0; i < 5; i++) { await page.touch([[60, 460], [90, 370]].map(([x, y]) => cssPoint(rect, x, y))); await sleep(150); }
+  await page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).GameData.GoldGems >= 10`, 10000, 'ten gold');
+  check(await page.eval('window.dvPersistCalls') === atStart, 'persist() asked again before any purchase');
+  await tapAt(page, rect, 640, 520);
+  await page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).GameData.TapLevel === 2`, 5000, 'the purchase');
+  const afterPurchase = await page.waitFor(`window.dvPersistCalls > ${atStart} ? window.dvPersistCalls : 0`, 5000, 'persist() after the first purchase');
+  await page.waitFor(`window.dvStorage.asked === window.dvStorage.answered`, 5000, 'the second answer');
+  const second = page.console.find((l) => /asked the browser to keep the saves \(first purchase\)/.test(l));
+  check(second, `the second answer is not logged: ${page.console.slice(-5).join(' | ')}`);
+  // Granted (the permission set through the protocol): the panel says the saves are kept.
+  await b.send('Browser.setPermission', { origin: server.origin, permission: { name: 'persistent-storage' }, setting: 'granted' });
+  ({ rect } = await openGame(page, `${server.origin}/index.html`));
+  await page.waitFor(`window.dvStorage.persisted === true`, 10000, 'persist() granted');
+  await statistics(page, rect);
+  const granted = await savesLine(page);
+  check(granted === 'The browser keeps the saves for good.', `granted, the statistics say "${granted}"`);
   await closeBrowser(b);
-  return `persist() asked ${calls} time(s), answer ${answer}: "${logged}"`;
+  return `persist() asked at the start (${atStart}) and after the first purchase (${afterPurchase} in all), answer ${answer}: "${second}"; ` +
+    `statistics: "${before}", granted: "${granted}"`;
 };
 
 tests.purchase = async (server) => {

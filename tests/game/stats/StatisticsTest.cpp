@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include "game/core/Constants.h"
+#include "engine/Widgets.h"
+#include "engine/render/Renderer.h"
 #include "game/stats/Statistics.h"
 #include "tests/app/GameFixture.h"
 
@@ -196,6 +198,26 @@ TEST(StatisticsTest, PanelSpeaksTheRecordsLanguage) {
   }
   f.Run("set LanguageGame 9\npress ButtonStatistics");
   EXPECT_EQ(f.Snap()["widgets"]["TextTitleStatistics"]["text"], titles[5]) << "a language outside 0..5 keeps the captions";
+}
+
+// On a disk the saves stay: the panel says nothing about them. The browser's two answers, which
+// the same line shows there, fit its box at 24 pixels or more in every language.
+TEST(StatisticsTest, TheSavesLineIsAbsentOnADiskAndEachBrowserAnswerFitsItsBox) {
+  GameFixture f;
+  f.Run("frames 1\npress ButtonStatistics\nframes 1");
+  EXPECT_FALSE(Active(f.Snap(), "TextStatisticsSaves"));
+  EXPECT_EQ(f.Snap()["widgets"]["TextStatisticsSaves"]["text"], "");
+  const Engine::GameObject* o = f.AppRef().Scene().Find("TextStatisticsSaves");
+  ASSERT_NE(o, nullptr);
+  const Engine::Text& t = *o->GetComponent<Engine::Text>();
+  for (int32_t language = 0; language < 6; ++language) {
+    const Vendrisk::StatisticsCaptions& c = *Vendrisk::StatisticsCaptionsFor(language);
+    for (std::string_view text : {c.savesKept, c.savesMayBeCleared}) {
+      ASSERT_FALSE(text.empty()) << language;
+      const Engine::TextFit fit = Engine::FitText(f.AppRef().Fonts(), text, Engine::StyleOf(t), o->Size().x, o->Size().y);
+      EXPECT_TRUE(fit.fits && fit.size >= 24) << "'" << text << "' drawn at " << fit.size;
+    }
+  }
 }
 
 }  // namespace
