@@ -19,8 +19,6 @@ constexpr Color DisabledTint{0.784f, 0.784f, 0.784f, 0.5f};
 /// Text lines and layouts not drawn for this many frames are dropped.
 constexpr uint64_t TextKeepFrames = 120;
 constexpr uint64_t EvictEveryFrames = 60;
-/// A drawing unchanged for this many frames goes into the kept picture of the still screen.
-constexpr uint64_t StillAfterFrames = 30;
 constexpr std::string_view ZeroWidthSpace = "\xE2\x80\x8B";
 
 Uint8 Channel(float v) {
@@ -318,8 +316,8 @@ TextStyle StyleOf(const Text& text) {
 Renderer::Renderer(SDL_Renderer* renderTarget, FontLibrary& fontLibrary) : target(renderTarget), fonts(fontLibrary) {
   SDL_RendererInfo info;
   software = SDL_GetRendererInfo(target, &info) == 0 && std::string_view(info.name) == "software";
-  keepStill = software;
-  // The kept picture has the screen's own format, so copying it is a copy of memory.
+  keepFrame = software;
+  // The kept frame has the screen's own format, so showing it is a copy of memory.
   // (Only the software renderer draws into the window's surface; asking for it otherwise
   // would take the window from its renderer.)
   SDL_Window* window = software ? SDL_RenderGetWindow(target) : nullptr;
@@ -332,28 +330,54 @@ Renderer::~Renderer() {
   for (auto& [image, entry] : spriteTextures) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : lineTextures) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : stretched) SDL_DestroyTexture(entry.texture);
-  if (still != nullptr) SDL_DestroyTexture(still);
+  if (frameTexture != nullptr) SDL_DestroyTexture(frameTexture);
 }
 
-bool Renderer::Command::operator==(const Command& o) const {
-  if (kind != o.kind || item != o.item || texture != o.texture || textHash != o.textHash || hasSource != o.hasSource ||
-      dest.x != o.dest.x || dest.y != o.dest.y || dest.w != o.dest.w || dest.h != o.dest.h || color.r != o.color.r ||
-      color.g != o.color.g || color.b != o.color.b || color.a != o.color.a || blend != o.blend || angle != o.angle || flip != o.flip) {
+namespace {
+
+/// A fill or a copy as SDL's software renderer places it: x, y, w and h scaled and cut to
+/// whole pixels each (a fill at least one pixel across).
+SDL_Rect Placed(const SDL_FRect& r, float scaleX, float scaleY, bool fill) {
+  SDL_Rect out{static_cast<int>(r.x * scaleX), static_cast<int>(r.y * scaleY), static_cast<int>(r.w * scaleX), static_cast<int>(r.h * scaleY)};
+  if (fill) {
+    out.w = std::max(out.w, 1);
+    out.h = std::max(out.h, 1);
+  }
+  return out;
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool SameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+}  // namespace
+
+bool Renderer::Same(const Command& a, const Command& b) const {
+  if (a.kind != b.kind || a.item != b.item || a.textureId != b.textureId || a.hasSource != b.hasSource || !SameColor(a.color, b.color) ||
+      a.blend != b.blend) {
     return false;
   }
-  if (hasSource && (source.x != o.source.x || source.y != o.source.y || source.w != o.source.w || source.h != o.source.h)) return false;
-  if (kind == Kind::Geometry) {
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-      const SDL_Vertex& a = vertices[i];
-      const SDL_Vertex& b = o.vertices[i];
-      if (a.position.x != b.position.x || a.position.y != b.position.y || a.tex_coord.x != b.tex_coord.x ||
-          a.tex_coord.y != b.tex_coord.y || a.color.r != b.color.r || a.color.g != b.color.g || a.color.b != b.color.b ||
-          a.color.a != b.color.a) {
-        return false;
-      }
+  if (a.hasSource && !SameRect(a.source, b.source)) return false;
+  switch (a.kind) {
+    case Command::Kind::Fill:
+    case Command::Kind::Copy: {
+      const bool fill = a.kind == Command::Kind::Fill;
+      return SameRect(Placed(a.dest, scaleX, scaleY, fill), Placed(b.dest, scaleX, scaleY, fill));
     }
+    case Command::Kind::CopyEx:
+      return a.dest.x == b.dest.x && a.dest.y == b.dest.y && a.dest.w == b.dest.w && a.dest.h == b.dest.h && a.angle == b.angle &&
+             a.flip == b.flip;
+    case Command::Kind::Geometry:
+      for (std::size_t i = 0; i < a.vertices.size(); ++i) {
+        const SDL_Vertex& u = a.vertices[i];
+        const SDL_Vertex& v = b.vertices[i];
+        if (u.position.x != v.position.x || u.position.y != v.position.y || u.tex_coord.x != v.tex_coord.x ||
+            u.tex_coord.y != v.tex_coord.y || !SameColor(u.color, v.color)) {
+          return false;
+        }
+      }
+      return true;
   }
-  return true;
+  return false;
 }
 
 void Renderer::PixelBox::Add(const PixelBox& o) {
@@ -368,7 +392,7 @@ void Renderer::Emit(Command command) {
   if (recording) {
     recorded.push_back(command);
   } else {
-    Run(command);
+    Run(command, software && keepFrame ? StretchedFor(command) : nullptr);
   }
 }
 
@@ -386,10 +410,11 @@ Renderer::PixelBox Renderer::BoxOf(const Command& c) const {
       return {lowest(c.dest.x * scaleX) - 1, lowest(c.dest.y * scaleY) - 1, highest((c.dest.x + c.dest.w) * scaleX) + 1,
               highest((c.dest.y + c.dest.h) * scaleY) + 1};
     case Command::Kind::CopyEx: {
-      // Turned about its centre: the box of the turned corners, a pixel wider all round.
+      // Turned about its centre: the box of the turned corners, two logical pixels and two
+      // output pixels wider all round (SDL turns it at the logical size, in whole pixels).
       const float cx = c.dest.x + c.dest.w / 2;
       const float cy = c.dest.y + c.dest.h / 2;
-      const float r = std::sqrt(c.dest.w * c.dest.w + c.dest.h * c.dest.h) / 2;
+      const float r = std::sqrt(c.dest.w * c.dest.w + c.dest.h * c.dest.h) / 2 + 2;
       return {lowest((cx - r) * scaleX) - 2, lowest((cy - r) * scaleY) - 2, highest((cx + r) * scaleX) + 2, highest((cy + r) * scaleY) + 2};
     }
     case Command::Kind::Geometry: {
@@ -448,28 +473,44 @@ void Renderer::InkBoxes(const Command& c, std::vector<PixelBox>& out) const {
   }
 }
 
-SDL_Texture* Renderer::StretchedFor(const Command& c, SDL_Rect& shown) {
+SDL_Texture* Renderer::StretchedFor(const Command& c) {
   if (!software || c.kind != Command::Kind::Copy || c.texture == nullptr) return nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
   Uint32 format = 0;
   if (SDL_QueryTexture(c.texture, &format, nullptr, &textureWidth, &textureHeight) != 0) return nullptr;
-  const SDL_Rect source = c.hasSource ? c.source : SDL_Rect{0, 0, textureWidth, textureHeight};
+  // The part SDL copies: the source cut to the texture.
+  SDL_Rect source{0, 0, textureWidth, textureHeight};
+  if (c.hasSource && !SDL_IntersectRect(&c.source, &source, &source)) return nullptr;
   const PixelBox box = BoxOf(c);
-  shown = {box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-  if (shown.w <= 0 || shown.h <= 0 || (shown.w == source.w && shown.h == source.h)) return nullptr;
+  const int w = box.x1 - box.x0;
+  const int h = box.y1 - box.y0;
+  if (w <= 0 || h <= 0 || (w == source.w && h == source.h)) return nullptr;
+  // Bigger than the output: not kept (a picture that large is drawn as SDL draws it).
+  if (int64_t{w} * h > std::max<int64_t>(int64_t{outputWidth} * outputHeight, 1 << 20)) return nullptr;
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  SDL_GetTextureScaleMode(c.texture, &mode);
   const bool inside = box.x0 + offsetX >= 0 && box.y0 + offsetY >= 0 && box.x1 + offsetX <= outputWidth && box.y1 + offsetY <= outputHeight;
-  if (inside) return nullptr;
-  const StretchKey key{c.texture, source.x, source.y, source.w, source.h, shown.w, shown.h};
+  if (inside) {
+    // SDL scales a copy that lies inside the output straight onto it: one reaching past the
+    // logical screen is cut to it while scaled, and the stretch would not be the same pixels.
+    const PixelBox screen = ScreenBox();
+    if (box.x0 < screen.x0 || box.y0 < screen.y0 || box.x1 > screen.x1 || box.y1 > screen.y1) return nullptr;
+    // A nearest-sampled one it blends while it scales, and unmodulated, that rounds otherwise
+    // than a plain copy where a texel is partly transparent.
+    const bool modulated = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
+    if (mode == SDL_ScaleModeNearest && !modulated && PartOf(c.textureId, source).partlyClear) return nullptr;
+  }
+  const StretchKey key{c.textureId, source.x, source.y, source.w, source.h, w, h};
   auto it = stretched.find(key);
   if (it == stretched.end()) {
-    SDL_Texture* texture = SDL_CreateTexture(target, format, SDL_TEXTUREACCESS_TARGET, shown.w, shown.h);
+    SDL_Texture* texture = SDL_CreateTexture(target, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (texture == nullptr) return nullptr;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(c.texture, &blend);
     SDL_SetTextureBlendMode(texture, blend);
-    // Stretched as the software renderer does it for such a copy: the whole picture, unblended
-    // and unmodulated, into a surface of the shown size.
+    // Stretched as SDL stretches such a copy: the part, unblended and unmodulated, into a
+    // surface of the shown size.
     SDL_Texture* previous = SDL_GetRenderTarget(target);
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_GetTextureColorMod(c.texture, &r, &g, &b);
@@ -478,18 +519,18 @@ SDL_Texture* Renderer::StretchedFor(const Command& c, SDL_Rect& shown) {
     SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(c.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(c.texture, 255);
-    SDL_RenderCopy(target, c.texture, c.hasSource ? &c.source : nullptr, nullptr);
-    SDL_SetRenderTarget(target, previous);
+    SDL_RenderCopy(target, c.texture, &source, nullptr);
     SDL_SetTextureBlendMode(c.texture, blend);
     SDL_SetTextureColorMod(c.texture, r, g, b);
     SDL_SetTextureAlphaMod(c.texture, a);
+    SDL_SetRenderTarget(target, previous);
     it = stretched.emplace(key, Stretched{texture, frame}).first;
   }
   it->second.lastUsed = frame;
   return it->second.texture;
 }
 
-void Renderer::Run(const Command& c) {
+void Renderer::Run(const Command& c, SDL_Texture* stretchedTexture) {
   switch (c.kind) {
     case Command::Kind::Fill:
       SDL_SetRenderDrawBlendMode(target, c.blend);
@@ -497,26 +538,14 @@ void Renderer::Run(const Command& c) {
       SDL_RenderFillRectF(target, &c.dest);
       return;
     case Command::Kind::Copy: {
-      SDL_Rect shown{};
-      SDL_Texture* texture = nullptr;
-      if (recording) {
-        const auto it = stretchOf.find(&c);
-        if (it != stretchOf.end()) {
-          texture = it->second;
-          shown = {0, 0, 0, 0};
-          const PixelBox box = BoxOf(c);
-          shown = {box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-        }
-      } else {
-        texture = StretchedFor(c, shown);
-      }
-      if (texture != nullptr) {
-        SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(texture, c.color.a);
+      if (stretchedTexture != nullptr) {
+        const PixelBox box = BoxOf(c);
+        SDL_SetTextureColorMod(stretchedTexture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(stretchedTexture, c.color.a);
         // The same first pixel, and a size that scales back to exactly the stretched one.
-        const SDL_FRect dest{c.dest.x, c.dest.y, (static_cast<float>(shown.w) + 0.5f) / scaleX,
-                             (static_cast<float>(shown.h) + 0.5f) / scaleY};
-        SDL_RenderCopyF(target, texture, nullptr, &dest);
+        const SDL_FRect dest{c.dest.x, c.dest.y, (static_cast<float>(box.x1 - box.x0) + 0.5f) / scaleX,
+                             (static_cast<float>(box.y1 - box.y0) + 0.5f) / scaleY};
+        SDL_RenderCopyF(target, stretchedTexture, nullptr, &dest);
         return;
       }
       SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
@@ -524,11 +553,23 @@ void Renderer::Run(const Command& c) {
       SDL_RenderCopyF(target, c.texture, c.hasSource ? &c.source : nullptr, &c.dest);
       return;
     }
-    case Command::Kind::CopyEx:
+    case Command::Kind::CopyEx: {
       SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
       SDL_SetTextureAlphaMod(c.texture, c.color.a);
-      SDL_RenderCopyExF(target, c.texture, c.hasSource ? &c.source : nullptr, &c.dest, c.angle, nullptr, c.flip);
+      SDL_FRect dest = c.dest;
+      if (scaleX != 1 || scaleY != 1) {
+        // SDL's software renderer adds the letterbox's offset (output pixels) to a turned
+        // copy's logical place before it scales it, which moves it by the offset times the
+        // scale less one: the place it is given makes up for that (to a logical pixel).
+        const auto place = [](float at, float scale, int offset) {
+          return (static_cast<float>(offset) + at * scale) / scale - static_cast<float>(offset);
+        };
+        dest.x = place(dest.x, scaleX, offsetX);
+        dest.y = place(dest.y, scaleY, offsetY);
+      }
+      SDL_RenderCopyExF(target, c.texture, c.hasSource ? &c.source : nullptr, &dest, c.angle, nullptr, c.flip);
       return;
+    }
     case Command::Kind::Geometry: {
       constexpr std::array<int, 6> indices{0, 1, 2, 0, 2, 3};
       SDL_SetTextureColorMod(c.texture, 255, 255, 255);
@@ -540,121 +581,278 @@ void Renderer::Run(const Command& c) {
   }
 }
 
-void Renderer::PrepareStretched() {
-  stretchOf.clear();
-  for (const Command& c : recorded) {
-    SDL_Rect shown{};
-    if (SDL_Texture* t = StretchedFor(c, shown)) stretchOf[&c] = t;
+const Renderer::PartInfo& Renderer::PartOf(uint64_t id, const SDL_Rect& part) {
+  const PartKey key{id, part.x, part.y, part.w, part.h};
+  const auto known = parts.find(key);
+  if (known != parts.end()) return known->second;
+  const auto entry = spriteImages.find(id);
+  const std::shared_ptr<const Image> image = entry != spriteImages.end() ? entry->second.lock() : nullptr;
+  PartInfo info;  // not known: partly clear and not of one colour
+  if (image != nullptr && part.x >= 0 && part.y >= 0 && part.w > 0 && part.h > 0 && part.x + part.w <= image->width &&
+      part.y + part.h <= image->height) {
+    info = {false, true};
+    const uint32_t first = image->pixels[static_cast<std::size_t>(part.y) * static_cast<std::size_t>(image->width) + static_cast<std::size_t>(part.x)];
+    for (int y = part.y; y < part.y + part.h; ++y) {
+      for (int x = part.x; x < part.x + part.w; ++x) {
+        const uint32_t texel = image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) + static_cast<std::size_t>(x)];
+        const uint32_t alpha = texel & 0xFFu;
+        if (alpha != 0 && alpha != 0xFFu) info.partlyClear = true;
+        if (texel != first) info.oneColour = false;
+      }
+    }
   }
+  return parts.emplace(key, info).first->second;
 }
 
-bool Renderer::MakeStillTexture(int width, int height) {
-  if (still != nullptr && stillWidth == width && stillHeight == height) return true;
-  if (still != nullptr) SDL_DestroyTexture(still);
-  stillContents.clear();
-  still = SDL_CreateTexture(target, screenFormat, SDL_TEXTUREACCESS_TARGET, width, height);
-  if (still == nullptr) {
-    Warn(std::string("cannot keep a picture of the still screen: ") + SDL_GetError());
-    keepStill = false;
+Renderer::PixelBox Renderer::ScreenBox() const {
+  return {0, 0, static_cast<int>(static_cast<float>(ScreenWidth) * scaleX), static_cast<int>(screenHeight * scaleY)};
+}
+
+bool Renderer::MakeFrameTexture(int width, int height) {
+  if (frameTexture != nullptr && frameWidth == width && frameHeight == height) return true;
+  if (frameTexture != nullptr) SDL_DestroyTexture(frameTexture);
+  frameValid = false;
+  frameTexture = width > 0 && height > 0 ? SDL_CreateTexture(target, screenFormat, SDL_TEXTUREACCESS_TARGET, width, height) : nullptr;
+  if (frameTexture == nullptr) {
+    Warn(std::string("cannot keep the frame: ") + SDL_GetError());
+    keepFrame = false;
     return false;
   }
-  SDL_SetTextureBlendMode(still, SDL_BLENDMODE_NONE);
-  stillWidth = width;
-  stillHeight = height;
+  SDL_SetTextureBlendMode(frameTexture, SDL_BLENDMODE_NONE);
+  frameWidth = width;
+  frameHeight = height;
   return true;
 }
 
-void Renderer::RunRecorded() {
-  struct Item {
-    uint64_t key;
-    std::size_t begin;
-    std::size_t end;
-    PixelBox box;
-    uint64_t version;
-    bool live;
-    std::size_t inkBegin;
-    std::size_t inkEnd;
-  };
-  std::vector<Item> list;
-  std::vector<PixelBox> ink;
+namespace {
+
+/// At most this many rectangles are redrawn apart; more are joined.
+constexpr std::size_t MostDamageRects = 16;
+
+}  // namespace
+
+void Renderer::ComposeFrame() {
+  // This frame's drawings and the boxes of what each may change.
+  spans.clear();
+  ink.clear();
   for (std::size_t i = 0; i < recorded.size();) {
-    std::size_t j = i;
-    PixelBox box = BoxOf(recorded[i]);
-    const std::size_t inkBegin = ink.size();
-    while (j < recorded.size() && recorded[j].item == recorded[i].item) {
-      box.Add(BoxOf(recorded[j]));
-      InkBoxes(recorded[j++], ink);
+    Span span{recorded[i].item, i, i, ink.size(), ink.size(), BoxOf(recorded[i])};
+    while (span.end < recorded.size() && recorded[span.end].item == span.key) {
+      span.box.Add(BoxOf(recorded[span.end]));
+      InkBoxes(recorded[span.end++], ink);
     }
-    ItemState& state = items[recorded[i].item];
-    const bool same = state.seenFrame != 0 && state.commands.size() == j - i &&
-                      std::equal(state.commands.begin(), state.commands.end(), recorded.begin() + static_cast<std::ptrdiff_t>(i));
-    if (!same) {
-      state.commands.assign(recorded.begin() + static_cast<std::ptrdiff_t>(i), recorded.begin() + static_cast<std::ptrdiff_t>(j));
-      state.changedFrame = frame;
-    }
-    state.seenFrame = frame;
-    list.push_back({recorded[i].item, i, j, box, state.changedFrame, false, inkBegin, ink.size()});
-    i = j;
+    span.inkEnd = ink.size();
+    spans.push_back(span);
+    i = span.end;
   }
-  // Drawn live: what changed lately, and whatever is drawn after a live drawing and overlaps
-  // it (so every pixel of the kept picture holds only drawings made before the live ones there).
-  std::vector<const Item*> liveItems;
-  std::vector<std::pair<uint64_t, uint64_t>> stillWanted;
-  const auto inkOverlaps = [&ink](const Item& a, const Item& b) {
-    if (!a.box.Overlaps(b.box)) return false;
-    for (std::size_t i = a.inkBegin; i < a.inkEnd; ++i) {
-      if (!ink[i].Overlaps(b.box)) continue;
-      for (std::size_t k = b.inkBegin; k < b.inkEnd; ++k) {
-        if (ink[i].Overlaps(ink[k])) return true;
+  // Copies SDL would scale come from kept stretches; a drawing SDL cannot cut exactly to a
+  // rectangle (a scaled copy with no stretch, a triangle mesh) is only ever drawn whole.
+  stretchOf.assign(recorded.size(), nullptr);
+  std::vector<bool> cuttable(recorded.size(), true);
+  for (std::size_t i = 0; i < recorded.size(); ++i) {
+    const Command& c = recorded[i];
+    if (c.kind == Command::Kind::Geometry) cuttable[i] = false;
+    // SDL turns or mirrors a copy at the logical size and scales the result, cut as it scales.
+    if (c.kind == Command::Kind::CopyEx && (scaleX != 1 || scaleY != 1)) cuttable[i] = false;
+    if (c.kind != Command::Kind::Copy) continue;
+    stretchOf[i] = StretchedFor(c);
+    if (stretchOf[i] != nullptr) continue;
+    int w = 0, h = 0;
+    SDL_Rect source{0, 0, 0, 0};
+    if (c.texture != nullptr && SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h) == 0) source = {0, 0, w, h};
+    if (c.hasSource && !SDL_IntersectRect(&c.source, &source, &source)) continue;
+    const SDL_Rect placed = Placed(c.dest, scaleX, scaleY, false);
+    // Scaled and cut, SDL samples other texels; all of one colour, any it samples will do.
+    if ((placed.w != source.w || placed.h != source.h) && !PartOf(c.textureId, source).oneColour) cuttable[i] = false;
+  }
+
+  const Placement placement{outputWidth, outputHeight, offsetX, offsetY, scaleX, scaleY, screenHeight};
+  if (!MakeFrameTexture(outputWidth, outputHeight)) {
+    // No kept frame: everything straight onto the target.
+    SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+    SDL_RenderClear(target);
+    for (std::size_t i = 0; i < recorded.size(); ++i) Run(recorded[i], stretchOf[i]);
+    lastItems = lastRedrawn = spans.size();
+    lastPixels = static_cast<uint64_t>(outputWidth) * static_cast<uint64_t>(outputHeight);
+    previousSpans.clear();
+    return;
+  }
+  bool full = !frameValid || placement != framePlacement;
+
+  // What changed since the last frame: each drawing that came, went or draws otherwise, where it
+  // was and where it is.
+  std::vector<PixelBox> damage;
+  const auto addDamage = [&damage](PixelBox box) {
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return;
+    // Joined with every box it meets, so the boxes never overlap.
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (std::size_t k = 0; k < damage.size(); ++k) {
+        if (!damage[k].Overlaps(box)) continue;
+        box.Add(damage[k]);
+        damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(k));
+        joined = true;
+        break;
       }
     }
-    return false;
+    damage.push_back(box);
   };
-  for (Item& item : list) {
-    item.live = frame - item.version < StillAfterFrames;
-    for (std::size_t k = 0; !item.live && k < liveItems.size(); ++k) item.live = inkOverlaps(item, *liveItems[k]);
-    if (item.live) {
-      liveItems.push_back(&item);
-    } else {
-      stillWanted.emplace_back(item.key, item.version);
+  if (!full) {
+    std::map<uint64_t, std::size_t> before;
+    for (std::size_t s = 0; s < previousSpans.size(); ++s) before.emplace(previousSpans[s].key, s);
+    std::map<uint64_t, std::size_t> after;
+    for (std::size_t s = 0; s < spans.size(); ++s) after.emplace(spans[s].key, s);
+    // Drawings that stay must keep their order.
+    std::size_t last = 0;
+    for (const Span& span : spans) {
+      const auto was = before.find(span.key);
+      if (was == before.end()) continue;
+      if (was->second < last) full = true;
+      last = was->second;
+    }
+    const auto addInk = [&](const std::vector<PixelBox>& boxes, const Span& span) {
+      for (std::size_t k = span.inkBegin; k < span.inkEnd; ++k) addDamage(boxes[k]);
+    };
+    for (std::size_t s = 0; !full && s < spans.size(); ++s) {
+      const Span& span = spans[s];
+      const auto was = before.find(span.key);
+      bool same = was != before.end();
+      if (same) {
+        const Span& old = previousSpans[was->second];
+        same = old.end - old.begin == span.end - span.begin;
+        for (std::size_t k = 0; same && k < span.end - span.begin; ++k) same = Same(previousRecorded[old.begin + k], recorded[span.begin + k]);
+        if (!same) addInk(previousInk, old);
+      }
+      if (!same) addInk(ink, span);
+    }
+    for (const Span& old : previousSpans) {
+      if (!full && after.find(old.key) == after.end()) addInk(previousInk, old);
+    }
+    // Too many rectangles: one around them all.
+    if (damage.size() > MostDamageRects) {
+      PixelBox all = damage.front();
+      for (const PixelBox& box : damage) all.Add(box);
+      damage.assign(1, all);
     }
   }
-  PrepareStretched();
-  const bool useStill = !stillWanted.empty() && MakeStillTexture(outputWidth, outputHeight);
+
+  // Each rectangle as SDL cuts to it: a clip rectangle of whole logical pixels, scaled. A
+  // drawing that cannot be cut lies wholly inside every rectangle it reaches into (else the
+  // rectangle grows).
+  struct Cut {
+    SDL_Rect logical;
+    PixelBox pixels;
+  };
+  std::vector<Cut> cuts;
+  const PixelBox screen = ScreenBox();
+  const auto onScreen = [&screen](PixelBox box) {
+    return PixelBox{std::max(box.x0, screen.x0), std::max(box.y0, screen.y0), std::min(box.x1, screen.x1), std::min(box.y1, screen.y1)};
+  };
+  const auto inside = [](const PixelBox& box, const PixelBox& in) { return box.x0 >= in.x0 && box.y0 >= in.y0 && box.x1 <= in.x1 && box.y1 <= in.y1; };
+  const auto axis = [](int from, int to, float scale, int& logicalFrom, int& logicalLength, int& pixelFrom, int& pixelTo) {
+    logicalFrom = static_cast<int>(std::floor(static_cast<double>(from) / scale));
+    int logicalTo = static_cast<int>(std::ceil(static_cast<double>(to) / scale));
+    for (int tries = 0; tries < 8; ++tries) {
+      pixelFrom = static_cast<int>(std::floor(static_cast<double>(logicalFrom) * scale));
+      pixelTo = pixelFrom + static_cast<int>(std::floor(static_cast<double>(logicalTo - logicalFrom) * scale));
+      if (pixelFrom > from) {
+        --logicalFrom;
+      } else if (pixelTo < to) {
+        ++logicalTo;
+      } else {
+        break;
+      }
+    }
+    logicalLength = logicalTo - logicalFrom;
+  };
+  std::vector<bool> drawn(spans.size(), false);
+  int64_t area = 0;
+  for (bool grown = true; grown && !full;) {
+    grown = false;
+    cuts.clear();
+    area = 0;
+    for (const PixelBox& damaged : damage) {
+      const PixelBox box = onScreen(damaged);
+      if (box.Area() == 0) continue;
+      Cut cut{};
+      axis(box.x0, box.x1, scaleX, cut.logical.x, cut.logical.w, cut.pixels.x0, cut.pixels.x1);
+      axis(box.y0, box.y1, scaleY, cut.logical.y, cut.logical.h, cut.pixels.y0, cut.pixels.y1);
+      if (!inside(box, cut.pixels)) full = true;
+      area += cut.pixels.Area();
+      cuts.push_back(cut);
+    }
+    // Cheaper drawn whole.
+    if (area * 2 > screen.Area()) full = true;
+    for (std::size_t s = 0; !full && s < spans.size(); ++s) {
+      drawn[s] = false;
+      for (const Cut& cut : cuts) {
+        if (!spans[s].box.Overlaps(cut.pixels)) continue;
+        bool reaches = false;
+        for (std::size_t k = spans[s].inkBegin; !reaches && k < spans[s].inkEnd; ++k) reaches = ink[k].Overlaps(cut.pixels);
+        if (!reaches) continue;
+        drawn[s] = true;
+        for (std::size_t i = spans[s].begin; i < spans[s].end; ++i) {
+          const PixelBox whole = onScreen(BoxOf(recorded[i]));
+          if (cuttable[i] || !whole.Overlaps(cut.pixels) || inside(whole, cut.pixels)) continue;
+          PixelBox grow = whole;
+          grow.Add(cut.pixels);
+          addDamage(grow);
+          grown = true;
+        }
+      }
+    }
+  }
+
   int logicalWidth = 0;
   int logicalHeight = 0;
   SDL_RenderGetLogicalSize(target, &logicalWidth, &logicalHeight);
-  if (useStill && stillWanted != stillContents) {
-    SDL_Texture* previous = SDL_GetRenderTarget(target);
-    SDL_SetRenderTarget(target, still);
-    if (logicalWidth > 0 && logicalHeight > 0) SDL_RenderSetLogicalSize(target, logicalWidth, logicalHeight);
+  SDL_Texture* previousTarget = SDL_GetRenderTarget(target);
+  SDL_SetRenderTarget(target, frameTexture);
+  if (logicalWidth > 0 && logicalHeight > 0) SDL_RenderSetLogicalSize(target, logicalWidth, logicalHeight);
+  std::size_t redrawn = 0;
+  if (full) {
     SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
     SDL_RenderClear(target);
-    for (const Item& item : list) {
-      if (item.live) continue;
-      for (std::size_t k = item.begin; k < item.end; ++k) Run(recorded[k]);
+    for (std::size_t i = 0; i < recorded.size(); ++i) Run(recorded[i], stretchOf[i]);
+    redrawn = spans.size();
+    lastPixels = static_cast<uint64_t>(screen.Area());
+    ++fullRedraws;
+  } else {
+    for (const Cut& cut : cuts) {
+      SDL_RenderSetClipRect(target, &cut.logical);
+      for (std::size_t s = 0; s < spans.size(); ++s) {
+        if (!drawn[s] || !spans[s].box.Overlaps(cut.pixels)) continue;
+        for (std::size_t i = spans[s].begin; i < spans[s].end; ++i) {
+          if (BoxOf(recorded[i]).Overlaps(cut.pixels)) Run(recorded[i], stretchOf[i]);
+        }
+      }
     }
-    SDL_SetRenderTarget(target, previous);
-    stillContents = stillWanted;
-    ++stillRedraws;
+    SDL_RenderSetClipRect(target, nullptr);
+    for (bool d : drawn) redrawn += d ? 1 : 0;
+    lastPixels = static_cast<uint64_t>(area);
   }
-  SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
-  SDL_RenderClear(target);
-  if (useStill) {
-    // The logical screen's part of the kept picture, pixel for pixel.
-    const SDL_Rect source{offsetX, offsetY, static_cast<int>(static_cast<float>(ScreenWidth) * scaleX),
-                          static_cast<int>(screenHeight * scaleY)};
-    const SDL_FRect dest{0, 0, static_cast<float>(ScreenWidth), screenHeight};
-    SDL_RenderCopyF(target, still, &source, &dest);
+  SDL_SetRenderTarget(target, previousTarget);
+  frameValid = true;
+  framePlacement = placement;
+
+  // The logical screen's part of the kept frame, pixel for pixel. The bars beside it stay
+  // black once cleared (nothing else draws there) while the target's picture stays the same.
+  SDL_Window* window = SDL_RenderGetWindow(target);
+  SDL_Surface* surface = window != nullptr && previousTarget == nullptr ? SDL_GetWindowSurface(window) : nullptr;
+  if (full || surface == nullptr || surface != clearedSurface) {
+    SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+    SDL_RenderClear(target);
+    clearedSurface = surface;
   }
-  std::size_t live = 0;
-  for (const Item& item : list) {
-    if (!item.live) continue;
-    ++live;
-    for (std::size_t k = item.begin; k < item.end; ++k) Run(recorded[k]);
-  }
-  lastItems = list.size();
-  lastLive = live;
+  const SDL_Rect source{offsetX, offsetY, screen.x1, screen.y1};
+  const SDL_FRect dest{0, 0, static_cast<float>(ScreenWidth), screenHeight};
+  SDL_RenderCopyF(target, frameTexture, &source, &dest);
+
+  lastItems = spans.size();
+  lastRedrawn = redrawn;
+  std::swap(previousRecorded, recorded);
+  std::swap(previousSpans, spans);
+  std::swap(previousInk, ink);
 }
 
 void Renderer::Warn(const std::string& line) {
@@ -674,7 +872,7 @@ void Renderer::Draw(const Scene& scene) {
     offsetX = std::max(0, (outputWidth - static_cast<int>(std::floor(static_cast<float>(logicalWidth) * scaleX))) / 2);
     offsetY = std::max(0, (outputHeight - static_cast<int>(std::floor(static_cast<float>(logicalHeight) * scaleY))) / 2);
   }
-  recording = software && keepStill;
+  recording = software && keepFrame;
   recorded.clear();
   currentItem = 0;
   if (!recording) {
@@ -705,7 +903,7 @@ void Renderer::Draw(const Scene& scene) {
     return std::make_tuple(a->sortingOrder, a->Object().Id()) < std::make_tuple(b->sortingOrder, b->Object().Id());
   });
   for (const Canvas* canvas : canvases) DrawCanvasTree(canvas->Object());
-  if (recording) RunRecorded();
+  if (recording) ComposeFrame();
   recording = false;
   recorded.clear();
   currentItem = 0;
@@ -753,8 +951,10 @@ void Renderer::DrawWorld(const Scene& scene) {
       continue;
     }
     Command copy;
+    const SpriteTexture& entry = spriteTextures[sprite.image.get()];
     copy.texture = texture;
-    copy.ink = &spriteTextures[sprite.image.get()].ink;
+    copy.textureId = entry.id;
+    copy.ink = &entry.ink;
     copy.dest = ToSdl(rect, screenHeight);
     copy.color = ToSdl(s->color);
     copy.angle = -static_cast<double>(euler.z);
@@ -844,8 +1044,30 @@ void Renderer::DrawQuad(SDL_Texture* texture, ScreenRect rect, SDL_FPoint uv0, S
       {{r.x, r.y + r.h}, c, {uv0.x, uv1.y}},
   }};
   Command quad;
-  quad.kind = Command::Kind::Geometry;
   quad.texture = texture;
+  quad.textureId = SpriteId(texture);
+  int textureWidth = 0;
+  int textureHeight = 0;
+  if (software && SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) == 0) {
+    // SDL's software renderer draws such a quad as the copy of a rectangle, worked out so.
+    const float w = static_cast<float>(textureWidth);
+    const float h = static_cast<float>(textureHeight);
+    SDL_Rect source{static_cast<int>(uv0.x * w), static_cast<int>(uv0.y * h), 0, 0};
+    source.w = static_cast<int>(uv1.x * w - static_cast<float>(source.x));
+    source.h = static_cast<int>(uv1.y * h - static_cast<float>(source.y));
+    const SDL_FRect dest{vertices[0].position.x, vertices[0].position.y, vertices[2].position.x - vertices[0].position.x,
+                         vertices[2].position.y - vertices[0].position.y};
+    if (source.w > 0 && source.h > 0 && dest.w > 0 && dest.h > 0) {
+      quad.kind = Command::Kind::Copy;
+      quad.hasSource = true;
+      quad.source = source;
+      quad.dest = dest;
+      quad.color = c;
+      Emit(quad);
+      return;
+    }
+  }
+  quad.kind = Command::Kind::Geometry;
   quad.vertices = vertices;
   Emit(quad);
 }
@@ -875,6 +1097,7 @@ void Renderer::DrawSliced(const Sprite& sprite, SDL_Texture* texture, ScreenRect
   Command copy;
   copy.kind = Command::Kind::Copy;
   copy.texture = texture;
+  copy.textureId = SpriteId(texture);
   copy.color = ToSdl(color);
   copy.hasSource = true;
   for (std::size_t row = 0; row < 3; ++row) {
@@ -897,6 +1120,8 @@ SDL_Texture* Renderer::TextureOf(const Sprite& sprite) {
   if (it != spriteTextures.end()) {
     if (it->second.image.lock() == image) return it->second.texture;
     // Another picture now lives at a freed picture's address.
+    spriteIds.erase(it->second.texture);
+    spriteImages.erase(it->second.id);
     SDL_DestroyTexture(it->second.texture);
     spriteTextures.erase(it);
   }
@@ -916,7 +1141,9 @@ SDL_Texture* Renderer::TextureOf(const Sprite& sprite) {
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   SpriteTexture& entry = spriteTextures[image.get()];
-  entry = {image, texture, {}};
+  entry = {image, texture, nextTextureId++, {}};
+  spriteIds[texture] = entry.id;
+  spriteImages[entry.id] = image;
   entry.ink.resize(static_cast<std::size_t>(image->height));
   for (int y = 0; y < image->height; ++y) {
     InkSpan& span = entry.ink[static_cast<std::size_t>(y)];
@@ -957,7 +1184,7 @@ Renderer::LineTexture* Renderer::LineOf(TTF_Font* font, const std::string& line,
         entry.width = argb->w;
         entry.height = argb->h;
         entry.ink = right >= 0 ? SDL_Rect{left, top, right - left + 1, bottom - top + 1} : SDL_Rect{0, 0, 0, 0};
-        entry.hash = std::hash<std::string>{}(line) ^ (std::hash<const void*>{}(font) << 1);
+        entry.id = nextTextureId++;
         entry.texture = SDL_CreateTextureFromSurface(target, argb);
         SDL_FreeSurface(argb);
         if (entry.texture != nullptr) {
@@ -1054,7 +1281,7 @@ void Renderer::DrawText(std::string_view text, const TextStyle& style, Color col
     Command copy;
     copy.kind = Command::Kind::Copy;
     copy.texture = line->texture;
-    copy.textHash = line->hash;
+    copy.textureId = line->id;
     const auto place = [&](int px, int py) {
       copy.dest = {static_cast<float>(px), static_cast<float>(py), static_cast<float>(line->width), static_cast<float>(line->height)};
       Emit(copy);
@@ -1106,7 +1333,6 @@ void Renderer::Evict() {
     }
   }
   std::erase_if(layouts, [&](const auto& entry) { return stale(entry.second.lastUsed); });
-  std::erase_if(items, [&](const auto& entry) { return stale(entry.second.seenFrame); });
   for (auto it = stretched.begin(); it != stretched.end();) {
     if (stale(it->second.lastUsed)) {
       SDL_DestroyTexture(it->second.texture);
@@ -1117,7 +1343,7 @@ void Renderer::Evict() {
   }
   for (auto it = spriteTextures.begin(); it != spriteTextures.end();) {
     if (it->second.image.expired()) {
-      SDL_Texture* gone = it->second.texture;
+      const uint64_t gone = it->second.id;
       for (auto s = stretched.begin(); s != stretched.end();) {
         if (std::get<0>(s->first) == gone) {
           SDL_DestroyTexture(s->second.texture);
@@ -1126,6 +1352,9 @@ void Renderer::Evict() {
           ++s;
         }
       }
+      spriteIds.erase(it->second.texture);
+      spriteImages.erase(it->second.id);
+      std::erase_if(parts, [gone](const auto& part) { return std::get<0>(part.first) == gone; });
       SDL_DestroyTexture(it->second.texture);
       it = spriteTextures.erase(it);
     } else {

@@ -100,19 +100,25 @@ class Renderer {
   /// Text line textures currently kept.
   std::size_t CachedTextTextures() const { return lineTextures.size(); }
 
-  /// Whether Draw keeps a picture of what stood still (on SDL's software renderer, where every
-  /// pixel drawn costs processor time): a drawing that has not changed for a while is composed
-  /// once into a kept texture, and each frame copies that texture and draws over it only what
-  /// changed and what lies on top of it, in the scene's order, so the screen is the same as
-  /// drawing everything. Elsewhere every frame draws everything.
-  bool KeepsStillPicture() const { return keepStill; }
-  void SetKeepStillPicture(bool on) { keepStill = on; }
-  /// The last Draw: drawings (one per sprite, image or text) in all, and those drawn over the
-  /// kept picture rather than taken from it.
+  /// Whether Draw keeps the composed frame (on SDL's software renderer, where every pixel drawn
+  /// costs processor time). The frame lives in a texture of the output's size; each Draw redraws
+  /// in it only the rectangles where a drawing changed, moved, came or went (everything drawn
+  /// there, in the scene's order, cut to the rectangle) and shows the frame with one copy.
+  /// Copies SDL would scale are stretched once into kept textures of the size they show at, so a
+  /// part of one is the same pixels as that part of the whole; a drawing SDL cannot cut to a
+  /// rectangle so (one it blends while it scales, one it turns or mirrors at another scale) is
+  /// drawn whole, the rectangle grown to hold it. The screen is what drawing everything gives.
+  /// Elsewhere, or switched off, each Draw draws everything onto the target.
+  bool KeepsFrame() const { return keepFrame; }
+  void SetKeepFrame(bool on) { keepFrame = on; }
+  /// The last Draw: drawings (one per sprite, image or text) in all, and those drawn (wholly or
+  /// in part) into the kept frame.
   std::size_t DrawnItems() const { return lastItems; }
-  std::size_t LiveItems() const { return lastLive; }
-  /// Times the kept picture was composed since creation.
-  uint64_t StillPictureRedraws() const { return stillRedraws; }
+  std::size_t RedrawnItems() const { return lastRedrawn; }
+  /// Pixels of the kept frame the last Draw drew again.
+  uint64_t RedrawnPixels() const { return lastPixels; }
+  /// Times the whole kept frame was drawn since creation.
+  uint64_t FullRedraws() const { return fullRedraws; }
 
  private:
   /// The drawn (not fully transparent) texels of one row of a picture: x0 <= x < x1.
@@ -125,7 +131,7 @@ class Renderer {
     enum class Kind : uint8_t { Fill, Copy, CopyEx, Geometry } kind = Kind::Fill;
     uint64_t item = 0;  // the drawing it belongs to: object and component
     SDL_Texture* texture = nullptr;
-    uint64_t textHash = 0;  // a text line's texture: its font and text, in case of a reused address
+    uint64_t textureId = 0;  // the texture's serial number: an address may be reused
     bool hasSource = false;
     SDL_Rect source{};
     SDL_FRect dest{};
@@ -135,59 +141,88 @@ class Renderer {
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     std::array<SDL_Vertex, 4> vertices{};
     const std::vector<InkSpan>* ink = nullptr;  // a whole picture's rows, where known
-    bool operator==(const Command& o) const;
   };
   /// Output pixels a drawing may touch, x0 <= x < x1, y0 <= y < y1 (before the letterbox offset).
   struct PixelBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool Overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
     void Add(const PixelBox& o);
+    int64_t Area() const { return x1 > x0 && y1 > y0 ? int64_t{x1 - x0} * (y1 - y0) : 0; }
   };
-  struct ItemState {
-    std::vector<Command> commands;
-    uint64_t changedFrame = 0;
-    uint64_t seenFrame = 0;
+  /// One drawing's commands in a frame and the boxes of what they may change.
+  struct Span {
+    uint64_t key = 0;
+    std::size_t begin = 0, end = 0;
+    std::size_t inkBegin = 0, inkEnd = 0;
+    PixelBox box;
+  };
+  /// What places the logical screen in the output; another one redraws the whole kept frame.
+  struct Placement {
+    int outputWidth = 0, outputHeight = 0, offsetX = 0, offsetY = 0;
+    float scaleX = 0, scaleY = 0, screenHeight = 0;
+    bool operator==(const Placement&) const = default;
   };
   struct Stretched {
     SDL_Texture* texture = nullptr;
     uint64_t lastUsed = 0;
   };
-  using StretchKey = std::tuple<SDL_Texture*, int, int, int, int, int, int>;
+  /// A texture's serial number, its part and the size it shows at.
+  using StretchKey = std::tuple<uint64_t, int, int, int, int, int, int>;
 
   void Emit(Command command);
-  void Run(const Command& c);
-  void RunRecorded();
+  void Run(const Command& c, SDL_Texture* stretched);
+  /// Whether two commands draw the same pixels at the present scale (as SDL places them).
+  bool Same(const Command& a, const Command& b) const;
+  /// Draws the recorded frame: into the kept frame where it changed, then onto the target.
+  void ComposeFrame();
   PixelBox BoxOf(const Command& c) const;
   /// Boxes covering what a drawing may change: its picture's drawn rows where known.
   void InkBoxes(const Command& c, std::vector<PixelBox>& out) const;
-  /// SDL's software renderer scales a copy reaching past the screen's edge through a temporary
-  /// surface made and freed each time; such a copy is stretched once into a kept texture of
-  /// the size it shows at and copied from there pixel for pixel (the same pixels).
-  SDL_Texture* StretchedFor(const Command& c, SDL_Rect& shown);
-  void PrepareStretched();
-  bool MakeStillTexture(int width, int height);
+  /// A copy SDL scales, stretched once into a kept texture of the size it shows at and copied
+  /// from there pixel for pixel (the same pixels); null for a copy that is not scaled, or when
+  /// no texture can be had. It saves SDL's slow path for a copy reaching past the screen's edge
+  /// (a temporary surface made and freed each time), and it lets a part of a copy be drawn.
+  SDL_Texture* StretchedFor(const Command& c);
+  bool MakeFrameTexture(int width, int height);
+  /// The logical screen in output pixels.
+  PixelBox ScreenBox() const;
 
   bool software = false;
-  bool keepStill = false;
+  bool keepFrame = false;
   bool recording = false;
   float scaleX = 1, scaleY = 1;
   int outputWidth = 0, outputHeight = 0;
   int offsetX = 0, offsetY = 0;  // the letterbox's offset of the logical screen, output pixels
   uint64_t currentItem = 0;
-  std::vector<Command> recorded;
-  std::map<uint64_t, ItemState> items;
-  std::vector<std::pair<uint64_t, uint64_t>> stillContents;  // items in the kept picture, and their versions
-  SDL_Texture* still = nullptr;
-  int stillWidth = 0, stillHeight = 0;
+  std::vector<Command> recorded, previousRecorded;
+  std::vector<Span> spans, previousSpans;
+  std::vector<PixelBox> ink, previousInk;
+  std::vector<SDL_Texture*> stretchOf;  // per recorded command: its kept stretch, or null
+  SDL_Texture* frameTexture = nullptr;
+  int frameWidth = 0, frameHeight = 0;
+  bool frameValid = false;
+  Placement framePlacement;
+  const SDL_Surface* clearedSurface = nullptr;  // the window's picture last cleared whole
   Uint32 screenFormat = SDL_PIXELFORMAT_RGB888;
   std::map<StretchKey, Stretched> stretched;
-  std::map<const Command*, SDL_Texture*> stretchOf;
-  std::size_t lastItems = 0, lastLive = 0;
-  uint64_t stillRedraws = 0;
+  std::size_t lastItems = 0, lastRedrawn = 0;
+  uint64_t lastPixels = 0, fullRedraws = 0;
+  uint64_t nextTextureId = 1;
+  /// A part of a sprite texture: whether some texel is neither clear nor opaque, and whether
+  /// every texel is the same.
+  struct PartInfo {
+    bool partlyClear = true;
+    bool oneColour = false;
+  };
+  using PartKey = std::tuple<uint64_t, int, int, int, int>;
+  std::map<PartKey, PartInfo> parts;
+  std::map<uint64_t, std::weak_ptr<const Image>> spriteImages;
+  const PartInfo& PartOf(uint64_t id, const SDL_Rect& part);
 
   struct SpriteTexture {
     std::weak_ptr<const Image> image;
     SDL_Texture* texture = nullptr;
+    uint64_t id = 0;
     std::vector<InkSpan> ink;  // one per row
   };
   struct LineTexture {
@@ -196,7 +231,7 @@ class Renderer {
     int height = 0;
     SDL_Rect ink{};  // drawn pixels inside the texture
     uint64_t lastUsed = 0;
-    uint64_t hash = 0;  // of its font and text
+    uint64_t id = 0;
   };
   struct Layout : TextFit {
     uint64_t lastUsed = 0;
@@ -217,6 +252,11 @@ class Renderer {
   SDL_Renderer* target;
   FontLibrary& fonts;
   std::map<const Image*, SpriteTexture> spriteTextures;
+  std::map<const SDL_Texture*, uint64_t> spriteIds;  // each sprite texture's serial number
+  uint64_t SpriteId(const SDL_Texture* texture) const {
+    const auto it = spriteIds.find(texture);
+    return it != spriteIds.end() ? it->second : 0;
+  }
   std::map<LineKey, LineTexture> lineTextures;
   std::map<std::string, Layout> layouts;
   std::set<std::string> warned;

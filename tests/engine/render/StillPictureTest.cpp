@@ -45,11 +45,13 @@ struct Screen {
   }
 };
 
-/// The scene as a new renderer draws it on a new screen of that size.
+/// The scene as a new renderer draws it on a new screen of that size, every drawing straight
+/// onto the screen as SDL draws it.
 std::vector<uint32_t> Fresh(const Scene& scene, FontLibrary& fonts, int w, int h) {
   Screen screen(w, h);
   {
     Renderer renderer(screen.target, fonts);
+    renderer.SetKeepFrame(false);
     renderer.Draw(scene);
     SDL_RenderPresent(screen.target);
   }
@@ -68,14 +70,18 @@ std::shared_ptr<const Image> Pattern(uint32_t a, uint32_t b) {
 }
 
 TEST(StillPictureTest, EachFrameIsWhatANewRendererDraws) {
-  // At the logical size, and in the first window (389 x 691: scaled, with a bar each side).
-  for (const auto& [w, h] : {std::pair{720, 1280}, std::pair{389, 691}}) {
+  // At the logical size, in the first window (389 x 691: scaled, a bar of a pixel), and in a
+  // wider one (bars each side, which a copy may reach into).
+  for (const auto& [w, h] : {std::pair{720, 1280}, std::pair{389, 691}, std::pair{500, 691}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     RenderFixture f;
     const Sprite* pattern = f.MakeSprite(Pattern(Rgba(200, 40, 40), Rgba(40, 200, 90)), 20);
     const Sprite* other = f.MakeSprite(Pattern(Rgba(230, 220, 60), Rgba(30, 30, 160)), 10);
-    // A cloud that drifts under a rock (drawn after it, over it), a rock on the screen's edge,
-    // a house apart from both, and a caption that changes now and then over the rock.
+    const Sprite* framed = f.MakeSprite(Pattern(Rgba(90, 90, 200), Rgba(250, 250, 250)), 100, 1);
+    // A cloud (with a half-transparent texel) that drifts in from past the screen's edge,
+    // under a rock on the edge, a mirrored rock and a half-transparent framed panel, a filled
+    // bar and a caption that changes now and then; a house and a square apart from it all,
+    // the square changing its colour once.
     GameObject& cloud = f.scene->CreateObject("Cloud");
     cloud.SetPosition({-3.8f, 0.95f, 0});
     cloud.AddComponent<SpriteRenderer>().sprite = pattern;
@@ -83,35 +89,47 @@ TEST(StillPictureTest, EachFrameIsWhatANewRendererDraws) {
     GameObject& rock = f.scene->CreateObject("Rock");
     rock.SetPosition({-3.4f, 0.9f, 0});
     rock.AddComponent<SpriteRenderer>().sprite = other;
+    GameObject& mirrored = f.scene->CreateObject("Mirrored");
+    mirrored.SetPosition({-2.75f, 1.0f, 0});
+    mirrored.AddComponent<SpriteRenderer>().sprite = other;
+    mirrored.GetComponent<SpriteRenderer>()->flipX = true;
     GameObject& house = f.scene->CreateObject("House");
     house.SetPosition({2.0f, -2.0f, 0});
     house.AddComponent<SpriteRenderer>().sprite = pattern;
     GameObject& canvas = f.MakeCanvas();
+    ImageWidget& panel = f.MakeWidget(canvas, {130, 735}, {250, 50}).AddComponent<ImageWidget>();
+    panel.sprite = framed;
+    panel.color = {1, 1, 1, 0.85f};
+    ImageWidget& bar = f.MakeWidget(canvas, {230, 745}, {120, 30}).AddComponent<ImageWidget>();
+    bar.sprite = other;
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.fillAmount = 0.6f;
     GameObject& label = f.MakeWidget(canvas, {100, 740}, {200, 60});
     Text& text = label.AddComponent<Text>();
     text.text = "0";
     text.fontSize = 30;
     text.outline = true;
-    f.MakeWidget(canvas, {600, 200}, {100, 100}).AddComponent<ImageWidget>().color = {0.2f, 0.6f, 0.9f, 0.7f};
+    ImageWidget& square = f.MakeWidget(canvas, {600, 200}, {100, 100}).AddComponent<ImageWidget>();
+    square.color = {0.2f, 0.6f, 0.9f, 0.7f};
 
     Screen screen(w, h);
     Renderer kept(screen.target, f.fonts);
-    ASSERT_TRUE(kept.KeepsStillPicture());
-    std::size_t fewestLive = 1000;
+    ASSERT_TRUE(kept.KeepsFrame());
+    uint64_t most = 0;
     for (int frame = 0; frame < 120; ++frame) {
       cloud.SetPosition({-3.8f + 0.013f * static_cast<float>(frame), 0.95f, 0});
       if (frame % 50 == 49) text.text = std::to_string(frame);
+      if (frame == 80) square.color = {0.9f, 0.6f, 0.2f, 0.7f};
       kept.Draw(*f.scene);
       SDL_RenderPresent(screen.target);
-      if (frame % 7 != 6) continue;
+      if (frame > 0) most = std::max(most, kept.RedrawnPixels());
+      if (frame % 7 != 6 && frame != 80) continue;
       ASSERT_EQ(screen.Pixels(), Fresh(*f.scene, f.fonts, w, h)) << "frame " << frame;
-      fewestLive = std::min(fewestLive, kept.LiveItems());
     }
-    // The house and the image stood still all along; the rock lies over the cloud's path.
-    EXPECT_EQ(kept.DrawnItems(), 6u);
-    EXPECT_LE(fewestLive, 2u) << "only the cloud and the rock over it are drawn each frame";
-    EXPECT_GE(kept.StillPictureRedraws(), 1u);
-    EXPECT_LE(kept.StillPictureRedraws(), 8u);
+    EXPECT_EQ(kept.DrawnItems(), 9u);
+    EXPECT_EQ(kept.FullRedraws(), 1u) << "drawn whole once, then only where something changed";
+    // The cloud's path, the caption and the square: a small part of the screen.
+    EXPECT_LT(most * 10, static_cast<uint64_t>(w) * static_cast<uint64_t>(h));
   }
 }
 
@@ -138,6 +156,33 @@ TEST(StillPictureTest, ASpriteOverTheEdgeShowsItsTexelsWhereTheCameraPutsThem) {
   }
   EXPECT_EQ(At(shot, 13, 1279), RenderFixture::Background);
   EXPECT_EQ(At(shot, 0, 1279 - 17), RenderFixture::Background);
+}
+
+TEST(StillPictureTest, AMirroredSpriteInAWindowWithBarsLandsWhereTheCameraPutsIt) {
+  // 500 x 691: the screen scaled by 691 / 1280 between bars of 56 pixels. A mirrored sprite
+  // 40 logical pixels wide from x = 200 shows from 56 + 107 to 56 + 107 + 21, as a plain one.
+  for (bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "mirrored" : "plain");
+    RenderFixture f;
+    GameObject& o = f.scene->CreateObject("Miner");
+    o.SetPosition({(220.0f - 360.0f) / 100, 0, 0});
+    SpriteRenderer& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.sprite = f.MakeSprite(Solid(4, 4, Rgba(250, 200, 20)), 10);
+    sprite.flipX = mirrored;
+    Screen screen(500, 691);
+    Renderer renderer(screen.target, f.fonts);
+    renderer.Draw(*f.scene);
+    SDL_RenderPresent(screen.target);
+    const std::vector<uint32_t> pixels = screen.Pixels();
+    int first = -1, last = -1;
+    for (int x = 0; x < 500; ++x) {
+      if (pixels[static_cast<std::size_t>(345 * 500 + x)] != 0xFAC814u) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    EXPECT_NEAR(first, 163, 1);
+    EXPECT_NEAR(last, 183, 1);
+  }
 }
 
 }  // namespace
