@@ -81,6 +81,11 @@ DataKeeping DataFolderKeeping();
 /// Nothing where files stay anyway.
 void AskToKeepData(const std::string& why);
 
+/// A purchase, an ascension, an import or a restore was just saved (or will be at the frame's
+/// end): the platform makes the data folder durable at once, every changed file, rather than at
+/// its usual pace (the browser's write-back). Nothing where every write is durable already.
+void WriteBackAtOnce(const std::string& why);
+
 /// True where each write of a data file costs a copy of the whole file (the browser's store):
 /// keep data files few and rewrite them rarely.
 bool WholeFileWrites();

@@ -74,6 +74,8 @@ DataKeeping DataFolderKeeping() { return DataKeeping::OnDisk; }
 
 void AskToKeepData(const std::string&) {}
 
+void WriteBackAtOnce(const std::string&) {}
+
 bool WholeFileWrites() { return false; }
 
 namespace {

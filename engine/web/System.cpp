@@ -27,6 +27,10 @@ EM_JS(void, dvAskToKeep, (const char* why), {
   if (Module.dvAskToKeep) Module.dvAskToKeep(UTF8ToString(why));
 });
 
+EM_JS(void, dvWriteBackAtOnce, (const char* why), {
+  if (Module.dvWriteBackAtOnce) Module.dvWriteBackAtOnce(UTF8ToString(why));
+});
+
 EM_JS(void, dvOpenLink, (const char* url), {
   window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
 });
@@ -143,6 +147,8 @@ void DataWritten() { dvSyncData(); }
 DataKeeping DataFolderKeeping() { return dvStoreKept() != 0 ? DataKeeping::KeptForGood : DataKeeping::MayBeCleared; }
 
 void AskToKeepData(const std::string& why) { dvAskToKeep(why.c_str()); }
+
+void WriteBackAtOnce(const std::string& why) { dvWriteBackAtOnce(why.c_str()); }
 
 bool WholeFileWrites() { return true; }
 

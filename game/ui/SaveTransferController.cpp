@@ -196,6 +196,7 @@ void SaveTransferController::ConfirmImportSave() {
   }
   GetScene().GetLog().Write("Imported a save from " + from + " (" + std::to_string(loaded.Miners.size()) + " miners)");
   PlayFrom(loaded);
+  Engine::Platform::WriteBackAtOnce("import");
   Show(Message::Imported);
 }
 

@@ -98,6 +98,7 @@ bool BulkBuy::BuyOne(Row row, bool check) {
   const double bought = g.ImprovementsTotal + g.HireMinersTotal;
   (ui.*ops.buy)();
   if (g.ImprovementsTotal + g.HireMinersTotal == bought) return false;
+  Engine::Platform::WriteBackAtOnce("purchase");
   // The player has something to lose now: a store that may be cleared is asked to keep it.
   if (!askedToKeep) {
     askedToKeep = true;

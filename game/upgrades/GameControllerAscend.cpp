@@ -1,5 +1,7 @@
 // The ascension of GameController: a new run, red gems credited, the next objective raised.
 #include "game/core/GameController.h"
+
+#include "engine/Platform.h"
 #include "game/core/DataController.h"
 #include "game/mine/MinersGenerator.h"
 #include "game/services/AdMobController.h"
@@ -40,6 +42,7 @@ void GameController::AscendGame(int numberGems) {
   UIController->UpdateTextGoldGems(0);
   g.SoundAscend = true;
   scene.Guard("AscendGame", [this] { SaveGame(); });
+  Engine::Platform::WriteBackAtOnce("ascension");
   PlayServicesController->AddNewScoreToLeaderboardRestarts(g.RedGemNumberRestart);
   PlayServicesController->CheckAchivementAscension(g.RedGemNumberRestart);
   UIController->ShowPanelRedGem();

@@ -1,4 +1,5 @@
 // The three red-gem upgrades of UIController.
+#include "engine/Platform.h"
 #include "game/core/Constants.h"
 #include "game/core/GameController.h"
 #include "game/format/PlainNumber.h"
@@ -13,12 +14,14 @@ double UIController::RedGemPrice(double level, double firstPrice, double multipl
 void UIController::BuyRedGemLevel(double& level, double firstPrice, double multiplier, void (UIController::*refresh)()) {
   GameData& g = *gameController->GameData;
   const double price = RedGemPrice(level, firstPrice, multiplier);
-  if (price <= g.RedGems) {
+  const bool bought = price <= g.RedGems;
+  if (bought) {
     level = level + 1;
     g.RedGems = g.RedGems - price;
   }
   (this->*refresh)();
   gameController->SaveGame();
+  if (bought) Engine::Platform::WriteBackAtOnce("purchase");
 }
 
 void UIController::ImproveTouchProduction() {

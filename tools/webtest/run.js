@@ -974,6 +974,28 @@ tests.viewport = async (server) => {
 };
 
 tests.writes = async (server) => {
+  // A player tapping five times a second: the small save changes with every tap and goes out
+  // once a second, the databases not at all within the minute.
+  {
+    const b = await launch(path.join(work, 'profile-writes-taps'));
+    const page = await b.newPage();
+    await page.emulate(phone);
+    const { rect } = await openGame(page, `${server.origin}/index.html`);
+    await sleep(2500);
+    const before = await page.eval(`JSON.parse(JSON.stringify(Module.dvWriteStats()))`);
+    const started = Date.now();
+    for (let i = 0; i < 50; i++) { await page.touch([cssPoint(rect, 60, 460)]); await sleep(200); }
+    const seconds = (Date.now() - started) / 1000;
+    const after = await page.eval(`JSON.parse(JSON.stringify(Module.dvWriteStats()))`);
+    const writes = (name) => ((after.files[`/data/${name}`] || {}).writes || 0) - ((before.files[`/data/${name}`] || {}).writes || 0);
+    const taps = (await snapshot(page)).GameData.TouchNumber;
+    check(taps >= 45, `${taps} taps counted`);
+    check(writes('DataGame.data') >= seconds * 0.7 && writes('DataGame.data') <= seconds + 2,
+      `tapping, the save written back ${writes('DataGame.data')} times in ${seconds.toFixed(1)} s`);
+    for (const db of ['statistics.sqlite', 'services.sqlite']) check(writes(db) <= 1, `tapping, ${db} written back ${writes(db)} times`);
+    var tapping = `tapping ${seconds.toFixed(1)} s: the save written ${writes('DataGame.data')} times, statistics ${writes('statistics.sqlite')}`;
+    await closeBrowser(b);
+  }
   // 100 miners hired through a script (the save lands in the store), then the page plays them.
   const served = path.join(webDir, 'webtest');
   fs.mkdirSync(served, { recursive: true });
@@ -990,19 +1012,25 @@ tests.writes = async (server) => {
     await openGame(page, `${server.origin}/index.html`);
     await sleep(1000);
     const before = await page.eval(`JSON.parse(JSON.stringify(Module.dvWriteStats()))`);
+    const savesBefore = (await snapshot(page)).saves;
     const seconds = 20;
     await sleep(seconds * 1000);
     const after = await page.eval(`JSON.parse(JSON.stringify(Module.dvWriteStats()))`);
+    const saves = (await snapshot(page)).saves - savesBefore;
     const miners = (await snapshot(page)).GameData.HiredMiners;
     const writes = (name) => ((after.files[`/data/${name}`] || {}).writes || 0) - ((before.files[`/data/${name}`] || {}).writes || 0);
     const perMinute = ((after.bytes - before.bytes) * 60) / seconds;
     check(miners >= 99, `${miners} miners play`);
-    // The save changes all the time with 100 miners: at most one write-back every two seconds;
-    // the databases at most once a minute.
-    check(writes('DataGame.data') >= 3 && writes('DataGame.data') <= seconds / 2 + 1, `the save written back ${writes('DataGame.data')} times in ${seconds} s`);
+    // The save changes all the time with 100 miners: at most one write-back a second, and no
+    // more than 2 bytes a millisecond of it (its 6 kB every 3 s); the databases at most once a
+    // minute; in all within 10 MB an hour.
+    const saveBytes = ((after.files['/data/DataGame.data'] || {}).bytes || 0) - ((before.files['/data/DataGame.data'] || {}).bytes || 0);
+    check(writes('DataGame.data') >= 2 && writes('DataGame.data') <= seconds + 1, `the save written back ${writes('DataGame.data')} times in ${seconds} s (the game saved ${saves} times)`);
+    check(saveBytes <= 2 * (seconds + 3) * 1000, `the save's write-backs took ${saveBytes} bytes in ${seconds} s`);
     for (const db of ['statistics.sqlite', 'services.sqlite']) check(writes(db) <= 1, `${db} written back ${writes(db)} times in ${seconds} s`);
+    check(perMinute * 60 <= 10e6, `${Math.round(perMinute * 60 / 1e6 * 10) / 10} MB an hour`);
     await closeBrowser(b);
-    return `${miners} miners, ${seconds} s: the save written ${writes('DataGame.data')} times, statistics ${writes('statistics.sqlite')}, services ${writes('services.sqlite')}; ${Math.round(perMinute / 1000)} kB a minute`;
+    return `${tapping}; ${miners} miners, ${seconds} s: the save written ${writes('DataGame.data')} times, statistics ${writes('statistics.sqlite')}, services ${writes('services.sqlite')}; ${Math.round(perMinute / 1000)} kB a minute`;
   } finally {
     fs.rmSync(served, { recursive: true, force: true });
   }
