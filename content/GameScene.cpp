@@ -27,6 +27,7 @@
 #include "game/ui/LocalisedTexts.h"
 #include "game/ui/SaveTransferController.h"
 #include "game/ui/UIController.h"
+#include "game/ui/WidgetField.h"
 
 namespace Content {
 
@@ -81,14 +82,14 @@ class UiBuilder {
  public:
   UiBuilder(Scene& s, const Assets& a) : scene(s), assets(a) {}
 
-  GameObject& Node(GameObject& parent, const std::string& name, float x, float y, float w, float h) {
-    GameObject& o = scene.CreateObject(name, &parent);
+  GameObject& Node(GameObject& parent, std::string_view name, float x, float y, float w, float h) {
+    GameObject& o = scene.CreateObject(std::string(name), &parent);
     o.SetPosition({x, y, 0});
     o.SetSize({w, h});
     return o;
   }
 
-  Text& Label(GameObject& parent, const std::string& name, float x, float y, float w, float h, const std::string& text,
+  Text& Label(GameObject& parent, std::string_view name, float x, float y, float w, float h, const std::string& text,
               int size, TextAnchor anchor = TextAnchor::MiddleLeft, Color color = Cream, bool pixel = false) {
     GameObject& o = Node(parent, name, x, y, w, h);
     Text& t = o.AddComponent<Text>();
@@ -105,7 +106,7 @@ class UiBuilder {
     return t;
   }
 
-  ImageWidget& Picture(GameObject& parent, const std::string& name, float x, float y, float w, float h, const std::string& sprite,
+  ImageWidget& Picture(GameObject& parent, std::string_view name, float x, float y, float w, float h, const std::string& sprite,
                        bool preserveAspect = true) {
     GameObject& o = Node(parent, name, x, y, w, h);
     ImageWidget& i = o.AddComponent<ImageWidget>();
@@ -114,7 +115,7 @@ class UiBuilder {
     return i;
   }
 
-  Button& MakeButton(GameObject& parent, const std::string& name, float x, float y, float w, float h, const std::string& sprite,
+  Button& MakeButton(GameObject& parent, std::string_view name, float x, float y, float w, float h, const std::string& sprite,
                      std::function<void()> onClick) {
     ImageWidget& face = Picture(parent, name, x, y, w, h, sprite, false);
     Button& b = face.Object().AddComponent<Button>();
@@ -123,14 +124,14 @@ class UiBuilder {
   }
 
   /// A square icon button: a frame with an icon on it.
-  Button& IconButton(GameObject& parent, const std::string& name, float x, float y, float size, const std::string& icon,
+  Button& IconButton(GameObject& parent, std::string_view name, float x, float y, float size, const std::string& icon,
                      std::function<void()> onClick) {
     Button& b = MakeButton(parent, name, x, y, size, size, "ui_bar", std::move(onClick));
-    Picture(b.Object(), name + "Icon", x, y, size * 0.7f, size * 0.7f, icon);
+    Picture(b.Object(), std::string(name) + "Icon", x, y, size * 0.7f, size * 0.7f, icon);
     return b;
   }
   /// A panel's close control: a cross in a frame at the panel's top-right corner.
-  Button& CloseButton(GameObject& parent, const std::string& name, float y, std::function<void()> onClick) {
+  Button& CloseButton(GameObject& parent, std::string_view name, float y, std::function<void()> onClick) {
     return IconButton(parent, name, 628, y, LeastControlSize, "icon_close", std::move(onClick));
   }
 
@@ -163,6 +164,75 @@ Engine::AudioSource& Sound(Scene& scene, GameObject& parent, const std::string& 
   s.clip = std::move(clip);
   return s;
 }
+
+using UI = Vendrisk::UIController;
+using Vendrisk::WidgetObject;
+
+/// A gold-upgrade row: title, level caption and value, price caption (inside its price group
+/// where the row has one) and value, gold-gem icon, buy button, and what a press buys.
+struct GoldRow {
+  const char* frame;
+  Text* UI::*title;
+  Text* UI::*levelCaption;
+  Text* UI::*level;
+  Text* UI::*priceGroup;  // the caption hidden with the price, or nullptr: the price always shows
+  Text* UI::*priceCaption;
+  Text* UI::*price;
+  ImageWidget* UI::*gem;  // the icon hidden with the price, or nullptr
+  const char* gemName;    // the icon's name where no field points at it
+  Button* UI::*button;
+  Vendrisk::BulkBuy::Row buy;
+};
+
+/// The five rows, top to bottom.
+constexpr GoldRow GoldRows[] = {
+    {"RowTouch", &UI::TextTitleTouch, &UI::TextTitleLevelTouch, &UI::TextLevelTouch, nullptr, &UI::TextTitlePriceTouch,
+     &UI::TextPriceTouch, nullptr, "ImageGoldGemTouch", &UI::ButtonImproveTouch, Vendrisk::BulkBuy::Row::Touch},
+    {"RowMiners", &UI::TextTitleContratation, &UI::TextTitleNumberMiners, &UI::TextNumberMiners, &UI::TextTitlePriceContratationMiner,
+     &UI::TextTitlePriceContratationMinerUI, &UI::TextPriceContratationMiner, &UI::ImageGoldGemContratationMiner, nullptr,
+     &UI::ButtonContratationMiner, Vendrisk::BulkBuy::Row::Hire},
+    {"RowSpeed", &UI::TextTitleSpeed, &UI::TextTitleLevelSpeed, &UI::TextLevelSpeed, &UI::TextTitlePriceLevelSpeed,
+     &UI::TextTitlePriceLevelSpeedUI, &UI::TextPriceLevelSpeed, &UI::ImageGoldGemWalkMiner, nullptr, &UI::ButtonMinerSpeed,
+     Vendrisk::BulkBuy::Row::SpeedWalk},
+    {"RowGoldGain", &UI::TextTitleGoldGain, &UI::TextTitleLevelGoldGain, &UI::TextLevelGoldGain, nullptr, &UI::TextTitlePriceLevelGoldGain,
+     &UI::TextPriceLevelGoldGain, nullptr, "ImageGoldGemGoldGain", &UI::ButtonMinerGoldChain, Vendrisk::BulkBuy::Row::GoldGain},
+    {"RowMiningSpeed", &UI::TextTitleMiningSpeed, &UI::TextTitleLevelMiningSpeed, &UI::TextLevelMiningSpeed,
+     &UI::TextTitlePriceLevelMiningSpeed, &UI::TextTitlePriceLevelMiningSpeedUI, &UI::TextPriceLevelMiningSpeed,
+     &UI::ImageGoldGemMiningMiner, nullptr, &UI::ButtonMiningSpeed, Vendrisk::BulkBuy::Row::SpeedMining},
+};
+
+/// A box of the red-gem panel: title, level caption and value, effect caption and value, the buy
+/// button with its caption, price caption and value; its frame and price icon are named after
+/// `names`.
+struct RedGemBox {
+  const char* names;
+  float dy;  // the box's centre over the panels' centre
+  Text* UI::*title;
+  Text* UI::*levelCaption;
+  Text* UI::*level;
+  Text* UI::*effectCaption;
+  Text* UI::*effect;
+  Button* UI::*buy;
+  Text* UI::*buyCaption;
+  Text* UI::*priceCaption;
+  Text* UI::*price;
+  void (UI::*improve)();
+};
+
+/// The three boxes, top to bottom.
+constexpr RedGemBox RedGemBoxes[] = {
+    {"TouchProduction", 232, &UI::TextTitleTouchProduction, &UI::TextTitleTouchProductionLevel, &UI::TextTouchProductionLevel,
+     &UI::TextTitleTouchProductionUI, &UI::TextTouchProduction, &UI::ButtonIncreaseTouchProduction, &UI::TextTitleIncreaseTouchProduction,
+     &UI::TextTitleIncreaseTouchProductionPrice, &UI::TextIncreaseTouchProductionPrice, &UI::ImproveTouchProduction},
+    {"MinerProduction", -56, &UI::TextTitleMinerProduction, &UI::TextTitleMinerProductionLevel, &UI::TextMinerProductionLevel,
+     &UI::TextTitleMinerContratationProduction, &UI::TextMinerContratationProduction, &UI::ButtonIncreaseMinerProduction,
+     &UI::TextTitleIncreaseMinerProduction, &UI::TextTitleIncreaseMinerProductionPrice, &UI::TextIncreaseMinerProductionPrice,
+     &UI::ImproveMinerProduction},
+    {"MaxMinerContratation", -344, &UI::TextTitleMaxMinerContratation, &UI::TextTitleMaxMinerContratationLevel,
+     &UI::TextMaxMinerContratationLevel, &UI::TextTitleMaxMinerContratationProduction, &UI::TextMaxMinerContratationProduction,
+     &UI::ButtonIncreaseMaxMinerContratation, &UI::TextTitleIncreaseMaxMinerContratation, &UI::TextTitleIncreaseMaxMinerContratationPrice,
+     &UI::TextIncreaseMaxMinerContratationPrice, &UI::ImproveMaxMiners},
+};
 
 // The screen as built (1280 pixels tall; SetScreenHeight lays it out for another height): the
 // top bar and the gauge hang from its top, the rows stand on its bottom, the mine fills what lies
@@ -375,7 +445,7 @@ ScreenComponents BuildScreenComponents(Scene& scene, const Assets& assets, const
   Vendrisk::GameController& game = main.game;
   Vendrisk::DataController& data = main.data;
   Vendrisk::PlayServicesController& play = main.play;
-  GameObject& canvasObject = scene.CreateObject("CanvasMain");
+  GameObject& canvasObject = scene.CreateObject(std::string(WidgetObject(&UI::CanvasMain)));
   canvasObject.SetPosition({0, 0, 0});
   canvasObject.SetSize({ScreenWidth, ScreenHeight});
   auto& canvas = canvasObject.AddComponent<Engine::Canvas>();
@@ -416,143 +486,97 @@ ScreenComponents BuildScreenComponents(Scene& scene, const Assets& assets, const
   return {canvasObject, u, stats, transfer};
 }
 
-/// The top bar and the ascension gauge, hanging from the screen's top.
-void BuildTopBar(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u, Vendrisk::Statistics& stats,
-                 Vendrisk::PlayServicesController& play) {
+/// The top bar and the ascension gauge, which hang from the screen's top: the widgets it puts on
+/// the canvas.
+std::vector<GameObject*> BuildTopBar(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u, Vendrisk::Statistics& stats,
+                                     Vendrisk::PlayServicesController& play) {
+  const std::size_t before = canvasObject.Children().size();
   // Top bar: the balance across its top, the five buttons under it.
   ui.Picture(canvasObject, "TopBar", 360, H - 88, ScreenWidth, 176, "ui_bar", false);
   ui.Picture(canvasObject, "GoldGemIcon", 40, H - 32, 48, 48, "gold_gem");
-  u.TextGoldGems = &ui.Label(canvasObject, "TextGoldGems", 392, H - 32, 640, 56, "0.00", 38, TextAnchor::MiddleLeft, Gold, true);
+  u.TextGoldGems = &ui.Label(canvasObject, WidgetObject(&UI::TextGoldGems), 392, H - 32, 640, 56, "0.00", 38, TextAnchor::MiddleLeft, Gold, true);
   const float barY = H - 116;
   auto barX = [](int i) { return 88 + 136 * static_cast<float>(i); };
-  stats.ButtonStatistics = &ui.IconButton(canvasObject, "ButtonStatistics", barX(0), barY, LeastControlSize, "icon_statistics", [&stats] { stats.ShowPanelStatistics(); });
-  u.ButtonRedGems = &ui.IconButton(canvasObject, "ButtonRedGems", barX(1), barY, LeastControlSize, "red_gem_small", [&u] { u.ShowPanelRedGem(); });
-  u.ButtonLeaderboard = &ui.IconButton(canvasObject, "ButtonLeaderboard", barX(2), barY, LeastControlSize, "icon_leaderboard", [&play] { play.ShowLeaderboard(); });
-  u.ButtonAchievements = &ui.IconButton(canvasObject, "ButtonAchievements", barX(3), barY, LeastControlSize, "icon_achievements", [&play] { play.ShowAchivements(); });
-  u.ButtonSettings = &ui.IconButton(canvasObject, "ButtonSettings", barX(4), barY, LeastControlSize, "icon_settings", [&u] { u.ShowPanelSettings(); });
+  stats.ButtonStatistics = &ui.IconButton(canvasObject, WidgetObject(&Vendrisk::Statistics::ButtonStatistics), barX(0), barY, LeastControlSize, "icon_statistics", [&stats] { stats.ShowPanelStatistics(); });
+  u.ButtonRedGems = &ui.IconButton(canvasObject, WidgetObject(&UI::ButtonRedGems), barX(1), barY, LeastControlSize, "red_gem_small", [&u] { u.ShowPanelRedGem(); });
+  u.ButtonLeaderboard = &ui.IconButton(canvasObject, WidgetObject(&UI::ButtonLeaderboard), barX(2), barY, LeastControlSize, "icon_leaderboard", [&play] { play.ShowLeaderboard(); });
+  u.ButtonAchievements = &ui.IconButton(canvasObject, WidgetObject(&UI::ButtonAchievements), barX(3), barY, LeastControlSize, "icon_achievements", [&play] { play.ShowAchivements(); });
+  u.ButtonSettings = &ui.IconButton(canvasObject, WidgetObject(&UI::ButtonSettings), barX(4), barY, LeastControlSize, "icon_settings", [&u] { u.ShowPanelSettings(); });
 
   // Ascension gauge and button.
   const float gaugeY = H - 240;
   ui.Picture(canvasObject, "GaugeBack", 360, gaugeY, 704, 104, "ui_row", false).color = {1, 1, 1, 0.85f};
   ui.Picture(canvasObject, "ImageRedGemEmpty", 64, gaugeY, 88, 88, "red_gem_empty");
-  u.ImageRedGem = &ui.Picture(canvasObject, "ImageRedGem", 64, gaugeY, 88, 88, "red_gem");
+  u.ImageRedGem = &ui.Picture(canvasObject, WidgetObject(&UI::ImageRedGem), 64, gaugeY, 88, 88, "red_gem");
   u.ImageRedGem->fillMethod = Engine::FillMethod::Vertical;
   u.ImageRedGem->fillAmount = 0;
-  u.TextPercentageRedGem = &ui.Label(canvasObject, "TextPercentageRedGem", 248, gaugeY, 260, 60, "0,00 %", 40, TextAnchor::MiddleLeft, Cream, true);
-  u.ButtonAscend = &ui.MakeButton(canvasObject, "ButtonAscend", 587, gaugeY, 230, LeastControlSize, "ui_button", [&u] { u.ShowPanelAscend(); });
+  u.TextPercentageRedGem = &ui.Label(canvasObject, WidgetObject(&UI::TextPercentageRedGem), 248, gaugeY, 260, 60, "0,00 %", 40, TextAnchor::MiddleLeft, Cream, true);
+  u.ButtonAscend = &ui.MakeButton(canvasObject, WidgetObject(&UI::ButtonAscend), 587, gaugeY, 230, LeastControlSize, "ui_button", [&u] { u.ShowPanelAscend(); });
   ui.Picture(u.ButtonAscend->Object(), "AscendArrow", 502, gaugeY, 48, 48, "icon_ascend");
-  u.TextAscend = &ui.Label(u.ButtonAscend->Object(), "TextAscend", 607, gaugeY, 170, 60, "ASCEND", 30, TextAnchor::MiddleCenter, {1, 0, 0, 1});
+  u.TextAscend = &ui.Label(u.ButtonAscend->Object(), WidgetObject(&UI::TextAscend), 607, gaugeY, 170, 60, "ASCEND", 30, TextAnchor::MiddleCenter, {1, 0, 0, 1});
   u.TransitionToRed = true;
+  return {canvasObject.Children().begin() + static_cast<std::ptrdiff_t>(before), canvasObject.Children().end()};
 }
 
 // How many one press buys: the toggle over the ground, its caption beside it.
 Vendrisk::BulkBuy& BuildBulkToggle(Scene& scene, UiBuilder& ui, GameObject& canvasObject) {
   GameObject& bulkObject = scene.CreateObject("BulkBuy");
   auto& bulk = bulkObject.AddComponent<Vendrisk::BulkBuy>();
-  bulk.ButtonBulk = &ui.MakeButton(canvasObject, "ButtonBulk", 640, 640, 120, LeastControlSize, "ui_button", [&bulk] { bulk.CycleMode(); });
-  bulk.TextBulkMode = &ui.Label(bulk.ButtonBulk->Object(), "TextBulkMode", 640, 640, 104, 60, "\u00D71", 30, TextAnchor::MiddleCenter, Cream, true);
-  bulk.TextBulk = &ui.Label(canvasObject, "TextBulk", 290, 640, 548, 64, "", 24, TextAnchor::MiddleRight, Gold);
+  bulk.ButtonBulk = &ui.MakeButton(canvasObject, WidgetObject(&Vendrisk::BulkBuy::ButtonBulk), 640, 640, 120, LeastControlSize, "ui_button", [&bulk] { bulk.CycleMode(); });
+  bulk.TextBulkMode = &ui.Label(bulk.ButtonBulk->Object(), WidgetObject(&Vendrisk::BulkBuy::TextBulkMode), 640, 640, 104, 60, "\u00D71", 30, TextAnchor::MiddleCenter, Cream, true);
+  bulk.TextBulk = &ui.Label(canvasObject, WidgetObject(&Vendrisk::BulkBuy::TextBulk), 290, 640, 548, 64, "", 24, TextAnchor::MiddleRight, Gold);
   return bulk;
 }
 
 /// The five gold-upgrade rows, a thumb's height each, whose buy buttons buy as the toggle says.
-void BuildGoldRows(Scene& scene, UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u, Vendrisk::BulkBuy& bulk) {
+void BuildGoldRows(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u, Vendrisk::BulkBuy& bulk) {
   float rowY[5];
   for (int k = 0; k < 5; ++k) rowY[k] = 520 - 112.0f * static_cast<float>(k);
   GameObject& rows = ui.Node(canvasObject, "UpgradeRows", 360, 288, ScreenWidth, 576);
   ui.Picture(rows, "RowsBack", 360, 288, ScreenWidth, 576, "ui_panel", false);
-  auto rowFrame = [&](int k, const std::string& name) { ui.Picture(rows, name, 360, rowY[k], 704, 104, "ui_row", false); };
-  auto buyButton = [&](int k, const std::string& name, std::function<void()> onClick) -> Button& {
+  auto rowFrame = [&](int k, std::string_view name) { ui.Picture(rows, name, 360, rowY[k], 704, 104, "ui_row", false); };
+  auto buyButton = [&](int k, std::string_view name, std::function<void()> onClick) -> Button& {
     Button& b = ui.MakeButton(rows, name, 640, rowY[k], 120, LeastControlSize, "ui_button", std::move(onClick));
-    ui.Picture(b.Object(), name + "Icon", 640, rowY[k], 44, 44, "icon_ascend");
+    ui.Picture(b.Object(), std::string(name) + "Icon", 640, rowY[k], 44, 44, "icon_ascend");
     return b;
   };
   // Three lines a row: the title, then the level, then the price.
-  auto title = [&](int k, const std::string& name) -> Text* {
+  auto title = [&](int k, std::string_view name) -> Text* {
     return &ui.Label(rows, name, 290, rowY[k] + 33, 540, 34, "", 26, TextAnchor::MiddleLeft, Gold);
   };
-  auto caption = [&](int k, GameObject& parent, const std::string& name, float line) -> Text* {
+  auto caption = [&](int k, GameObject& parent, std::string_view name, float line) -> Text* {
     return &ui.Label(parent, name, 125, rowY[k] + line, 210, 34, "", 24, TextAnchor::MiddleRight);
   };
-  auto value = [&](int k, const std::string& name, float line, float x, float w) -> Text* {
+  auto value = [&](int k, std::string_view name, float line, float x, float w) -> Text* {
     return &ui.Label(rows, name, x + w / 2, rowY[k] + line, w, 38, "", 24, TextAnchor::MiddleLeft, Cream, true);
   };
-  auto gemIcon = [&](int k, const std::string& name) -> ImageWidget* { return &ui.Picture(rows, name, 252, rowY[k] - 34, 26, 26, "gold_gem"); };
+  auto gemIcon = [&](int k, std::string_view name) -> ImageWidget* { return &ui.Picture(rows, name, 252, rowY[k] - 34, 26, 26, "gold_gem"); };
   constexpr float LevelLine = 0;
   constexpr float PriceLine = -34;
 
-  // The five rows: title, level caption and value, price caption (inside its price group where
-  // the row has one) and value, gold-gem icon, buy button.
-  struct GoldRow {
-    const char* frame;
-    Text** title;
-    const char* titleName;
-    Text** levelCaption;
-    const char* levelCaptionName;
-    Text** level;
-    const char* levelName;
-    Text** priceGroup;  // the caption hidden with the price, or nullptr: the price always shows
-    const char* priceGroupName;
-    Text** priceCaption;
-    const char* priceCaptionName;
-    Text** price;
-    const char* priceName;
-    ImageWidget** gem;  // the icon hidden with the price, or nullptr
-    const char* gemName;
-    Button** button;
-    const char* buttonName;
-    Vendrisk::BulkBuy::Row buy;
-  };
-  const GoldRow goldRows[] = {
-      {"RowTouch", &u.TextTitleTouch, "TextTitleTouch", &u.TextTitleLevelTouch, "TextTitleLevelTouch", &u.TextLevelTouch,
-       "TextLevelTouch", nullptr, nullptr, &u.TextTitlePriceTouch, "TextTitlePriceTouch", &u.TextPriceTouch, "TextPriceTouch",
-       nullptr, "ImageGoldGemTouch", &u.ButtonImproveTouch, "ButtonImproveTouch", Vendrisk::BulkBuy::Row::Touch},
-      {"RowMiners", &u.TextTitleContratation, "TextTitleContratation", &u.TextTitleNumberMiners, "TextTitleNumberMiners",
-       &u.TextNumberMiners, "TextNumberMiners", &u.TextTitlePriceContratationMiner, "TextTitlePriceContratationMiner",
-       &u.TextTitlePriceContratationMinerUI, "TextTitlePriceContratationMinerUI", &u.TextPriceContratationMiner,
-       "TextPriceContratationMiner", &u.ImageGoldGemContratationMiner, "ImageGoldGemContratationMiner",
-       &u.ButtonContratationMiner, "ButtonContratationMiner", Vendrisk::BulkBuy::Row::Hire},
-      {"RowSpeed", &u.TextTitleSpeed, "TextTitleSpeed", &u.TextTitleLevelSpeed, "TextTitleLevelSpeed", &u.TextLevelSpeed,
-       "TextLevelSpeed", &u.TextTitlePriceLevelSpeed, "TextTitlePriceLevelSpeed", &u.TextTitlePriceLevelSpeedUI,
-       "TextTitlePriceLevelSpeedUI", &u.TextPriceLevelSpeed, "TextPriceLevelSpeed", &u.ImageGoldGemWalkMiner,
-       "ImageGoldGemWalkMiner", &u.ButtonMinerSpeed, "ButtonMinerSpeed", Vendrisk::BulkBuy::Row::SpeedWalk},
-      {"RowGoldGain", &u.TextTitleGoldGain, "TextTitleGoldGain", &u.TextTitleLevelGoldGain, "TextTitleLevelGoldGain",
-       &u.TextLevelGoldGain, "TextLevelGoldGain", nullptr, nullptr, &u.TextTitlePriceLevelGoldGain, "TextTitlePriceLevelGoldGain",
-       &u.TextPriceLevelGoldGain, "TextPriceLevelGoldGain", nullptr, "ImageGoldGemGoldGain", &u.ButtonMinerGoldChain,
-       "ButtonMinerGoldChain", Vendrisk::BulkBuy::Row::GoldGain},
-      {"RowMiningSpeed", &u.TextTitleMiningSpeed, "TextTitleMiningSpeed", &u.TextTitleLevelMiningSpeed,
-       "TextTitleLevelMiningSpeed", &u.TextLevelMiningSpeed, "TextLevelMiningSpeed", &u.TextTitlePriceLevelMiningSpeed,
-       "TextTitlePriceLevelMiningSpeed", &u.TextTitlePriceLevelMiningSpeedUI, "TextTitlePriceLevelMiningSpeedUI",
-       &u.TextPriceLevelMiningSpeed, "TextPriceLevelMiningSpeed", &u.ImageGoldGemMiningMiner, "ImageGoldGemMiningMiner",
-       &u.ButtonMiningSpeed, "ButtonMiningSpeed", Vendrisk::BulkBuy::Row::SpeedMining},
-  };
   for (int k = 0; k < 5; ++k) {
-    const GoldRow& r = goldRows[k];
+    const GoldRow& r = GoldRows[k];
     rowFrame(k, r.frame);
-    *r.title = title(k, r.titleName);
-    *r.levelCaption = caption(k, rows, r.levelCaptionName, LevelLine);
-    *r.level = value(k, r.levelName, LevelLine, 240, 330);
+    u.*r.title = title(k, WidgetObject(r.title));
+    u.*r.levelCaption = caption(k, rows, WidgetObject(r.levelCaption), LevelLine);
+    u.*r.level = value(k, WidgetObject(r.level), LevelLine, 240, 330);
     GameObject* captionParent = &rows;
     if (r.priceGroup != nullptr) {
-      *r.priceGroup = &ui.Label(rows, r.priceGroupName, 125, rowY[k] + PriceLine, 210, 34, "", 24);
-      captionParent = &(*r.priceGroup)->Object();
+      u.*r.priceGroup = &ui.Label(rows, WidgetObject(r.priceGroup), 125, rowY[k] + PriceLine, 210, 34, "", 24);
+      captionParent = &(u.*r.priceGroup)->Object();
     }
-    *r.priceCaption = caption(k, *captionParent, r.priceCaptionName, PriceLine);
-    *r.price = value(k, r.priceName, PriceLine, 272, 298);
-    ImageWidget* gem = gemIcon(k, r.gemName);
-    if (r.gem != nullptr) *r.gem = gem;
+    u.*r.priceCaption = caption(k, *captionParent, WidgetObject(r.priceCaption), PriceLine);
+    u.*r.price = value(k, WidgetObject(r.price), PriceLine, 272, 298);
+    ImageWidget* gem = gemIcon(k, r.gem != nullptr ? WidgetObject(r.gem) : r.gemName);
+    if (r.gem != nullptr) u.*r.gem = gem;
     const auto buy = r.buy;
-    *r.button = &buyButton(k, r.buttonName, [&bulk, buy] { bulk.Buy(buy); });
-    // Keys 1 to 5 press the rows' buy buttons, top to bottom.
-    constexpr Engine::Key buyKeys[] = {Engine::Key::Digit1, Engine::Key::Digit2, Engine::Key::Digit3, Engine::Key::Digit4,
-                                       Engine::Key::Digit5};
-    scene.Keys().Press(buyKeys[k], r.buttonName);
+    u.*r.button = &buyButton(k, WidgetObject(r.button), [&bulk, buy] { bulk.Buy(buy); });
   }
 }
 
 // A panel is a shade over the whole screen (it also takes the clicks meant for what lies under
 // it) with its frame and contents as children.
-ImageWidget& Panel(UiBuilder& ui, GameObject& canvasObject, const std::string& name) {
+ImageWidget& Panel(UiBuilder& ui, GameObject& canvasObject, std::string_view name) {
   ImageWidget& shade = ui.Picture(canvasObject, name, 360, H / 2, ScreenWidth, H, "", false);
   shade.color = {0, 0, 0, 0.5f};
   return shade;
@@ -561,144 +585,135 @@ ImageWidget& Panel(UiBuilder& ui, GameObject& canvasObject, const std::string& n
 void BuildSettingsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u, Vendrisk::GameController& game,
                         Vendrisk::SaveTransferController& transfer) {
   // Settings panel: the three switches in a column, the save's export and import under them.
-  ImageWidget& settingsPanel = Panel(ui, canvasObject, "PanelSettings");
+  ImageWidget& settingsPanel = Panel(ui, canvasObject, WidgetObject(&UI::PanelSettings));
   u.PanelSettings = &settingsPanel;
   GameObject& sp = settingsPanel.Object();
   // The frame reaches further down than the others: the outcome of an export names a file and
   // its folder, up to four lines.
   ui.Picture(sp, "SettingsFrame", 360, cy - 50, 660, 800, "ui_row", false);
   ui.Picture(sp, "SettingsIcon", 360, cy + 290, 64, 64, "icon_settings");
-  u.TextMusic = &ui.Label(sp, "TextMusic", 260, cy + 170, 300, 60, "Music", 32);
+  u.TextMusic = &ui.Label(sp, WidgetObject(&UI::TextMusic), 260, cy + 170, 300, 60, "Music", 32);
   {
     Button& b = ui.MakeButton(sp, "MusicSwitch", 530, cy + 170, 112, LeastControlSize, "ui_bar", [&game] { game.SwitchMusic(); });
-    u.ImageMusic = &ui.Picture(b.Object(), "ImageMusic", 530, cy + 170, 56, 56, "music_on");
+    u.ImageMusic = &ui.Picture(b.Object(), WidgetObject(&UI::ImageMusic), 530, cy + 170, 56, 56, "music_on");
   }
-  u.TextSound = &ui.Label(sp, "TextSound", 260, cy + 58, 300, 60, "Sound", 32);
+  u.TextSound = &ui.Label(sp, WidgetObject(&UI::TextSound), 260, cy + 58, 300, 60, "Sound", 32);
   {
     Button& b = ui.MakeButton(sp, "SoundSwitch", 530, cy + 58, 112, LeastControlSize, "ui_bar", [&game] { game.SwitchSound(); });
-    u.ImageSound = &ui.Picture(b.Object(), "ImageSound", 530, cy + 58, 56, 56, "sound_on");
+    u.ImageSound = &ui.Picture(b.Object(), WidgetObject(&UI::ImageSound), 530, cy + 58, 56, 56, "sound_on");
   }
-  u.TextLanguage = &ui.Label(sp, "TextLanguage", 260, cy - 54, 300, 60, "Language", 32);
+  u.TextLanguage = &ui.Label(sp, WidgetObject(&UI::TextLanguage), 260, cy - 54, 300, 60, "Language", 32);
   {
     Button& b = ui.MakeButton(sp, "LanguageButton", 530, cy - 54, 112, LeastControlSize, "ui_bar", [&u] { u.ChangeLanguage(); });
-    u.ImageFlagLanguage = &ui.Picture(b.Object(), "ImageFlagLanguage", 530, cy - 54, 64, 44, "flag_uk");
+    u.ImageFlagLanguage = &ui.Picture(b.Object(), WidgetObject(&UI::ImageFlagLanguage), 530, cy - 54, 64, 44, "flag_uk");
   }
   // Export and import of the save, and the outcome of the last one.
   {
     Button& e = ui.MakeButton(sp, "ButtonExport", 215, cy - 166, 250, LeastControlSize, "ui_button", [&transfer] { transfer.ExportSave(); });
-    transfer.TextExport = &ui.Label(e.Object(), "TextExport", 215, cy - 166, 220, 56, "EXPORT", 26, TextAnchor::MiddleCenter);
+    transfer.TextExport = &ui.Label(e.Object(), WidgetObject(&Vendrisk::SaveTransferController::TextExport), 215, cy - 166, 220, 56, "EXPORT", 26, TextAnchor::MiddleCenter);
     Button& i = ui.MakeButton(sp, "ButtonImport", 505, cy - 166, 250, LeastControlSize, "ui_button", [&transfer] { transfer.AskImportSave(); });
-    transfer.TextImport = &ui.Label(i.Object(), "TextImport", 505, cy - 166, 220, 56, "IMPORT", 26, TextAnchor::MiddleCenter);
+    transfer.TextImport = &ui.Label(i.Object(), WidgetObject(&Vendrisk::SaveTransferController::TextImport), 505, cy - 166, 220, 56, "IMPORT", 26, TextAnchor::MiddleCenter);
   }
-  transfer.TextSaveTransfer = &ui.Label(sp, "TextSaveTransfer", 360, cy - 284, 600, 132, "", 24, TextAnchor::MiddleCenter, Gold);
-  u.TextVersion = &ui.Label(sp, "TextVersion", 360, cy - 390, 400, 40, "", 24, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
+  transfer.TextSaveTransfer = &ui.Label(sp, WidgetObject(&Vendrisk::SaveTransferController::TextSaveTransfer), 360, cy - 284, 600, 132, "", 24, TextAnchor::MiddleCenter, Gold);
+  u.TextVersion = &ui.Label(sp, WidgetObject(&UI::TextVersion), 360, cy - 390, 400, 40, "", 24, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
   ui.CloseButton(sp, "CloseSettings", cy + 290, [&u] { u.HiddenPanels(); });
 }
 
 void BuildAscendPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u, Vendrisk::GameController& game,
                       Vendrisk::AdMobController& admob) {
   // Ascension panel.
-  ImageWidget& ascendPanel = Panel(ui, canvasObject, "PanelAscend");
+  ImageWidget& ascendPanel = Panel(ui, canvasObject, WidgetObject(&UI::PanelAscend));
   u.PanelAscend = &ascendPanel;
   GameObject& ap = ascendPanel.Object();
   ui.Picture(ap, "AscendFrame", 360, cy, 660, 760, "ui_row", false);
-  u.TextTitleAscend = &ui.Label(ap, "TextTitleAscend", 330, cy + 320, 440, 70, "ASCEND", 44, TextAnchor::MiddleCenter, Gold);
-  u.TextInfoRedGem = &ui.Label(ap, "TextInfoRedGem", 360, cy + 180, 600, 190, "", 24, TextAnchor::MiddleCenter);
-  u.TextWinOneRedGem = &ui.Label(ap, "TextWinOneRedGem", 360, cy + 60, 600, 50, "", 26, TextAnchor::MiddleCenter);
+  u.TextTitleAscend = &ui.Label(ap, WidgetObject(&UI::TextTitleAscend), 330, cy + 320, 440, 70, "ASCEND", 44, TextAnchor::MiddleCenter, Gold);
+  u.TextInfoRedGem = &ui.Label(ap, WidgetObject(&UI::TextInfoRedGem), 360, cy + 180, 600, 190, "", 24, TextAnchor::MiddleCenter);
+  u.TextWinOneRedGem = &ui.Label(ap, WidgetObject(&UI::TextWinOneRedGem), 360, cy + 60, 600, 50, "", 26, TextAnchor::MiddleCenter);
   {
     Button& b = ui.MakeButton(ap, "AscendOneRedGem", 360, cy - 16, 300, LeastControlSize, "ui_button", [&game] { game.AscendGame(1); });
     ui.Picture(b.Object(), "AscendOneRedGemIcon", 250, cy - 16, 50, 50, "red_gem_small");
-    u.TextAscendUI = &ui.Label(b.Object(), "TextAscendUI", 385, cy - 16, 200, 60, "ASCEND", 30, TextAnchor::MiddleCenter);
+    u.TextAscendUI = &ui.Label(b.Object(), WidgetObject(&UI::TextAscendUI), 385, cy - 16, 200, 60, "ASCEND", 30, TextAnchor::MiddleCenter);
   }
-  u.TextWinTwoRedGem = &ui.Label(ap, "TextWinTwoRedGem", 360, cy - 122, 600, 90, "", 24, TextAnchor::MiddleCenter);
-  u.ButtonVideoAscend = &ui.MakeButton(ap, "ButtonVideoAscend", 360, cy - 262, 180, 120, "video_disabled", [&admob] { admob.ShowVideoAd(); });
+  u.TextWinTwoRedGem = &ui.Label(ap, WidgetObject(&UI::TextWinTwoRedGem), 360, cy - 122, 600, 90, "", 24, TextAnchor::MiddleCenter);
+  u.ButtonVideoAscend = &ui.MakeButton(ap, WidgetObject(&UI::ButtonVideoAscend), 360, cy - 262, 180, 120, "video_disabled", [&admob] { admob.ShowVideoAd(); });
   u.ButtonVideoAscend->Object().GetComponent<ImageWidget>()->preserveAspect = true;
   ui.CloseButton(ap, "CloseAscend", cy + 320, [&u] { u.HiddenPanels(); });
 }
 
 void BuildRedGemsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u) {
   // Red-gem panel: the gems to spend, then three boxes of an upgrade each, all inside the frame.
-  ImageWidget& redPanel = Panel(ui, canvasObject, "PanelRedGems");
+  ImageWidget& redPanel = Panel(ui, canvasObject, WidgetObject(&UI::PanelRedGems));
   u.PanelRedGems = &redPanel;
   GameObject& rp = redPanel.Object();
   ui.Picture(rp, "RedGemsFrame", 360, cy, 660, 1000, "ui_row", false);
-  u.TextTitleRedGemAvailable = &ui.Label(rp, "TextTitleRedGemAvailable", 220, cy + 430, 360, 60, "", 26, TextAnchor::MiddleRight, Gold);
+  u.TextTitleRedGemAvailable = &ui.Label(rp, WidgetObject(&UI::TextTitleRedGemAvailable), 220, cy + 430, 360, 60, "", 26, TextAnchor::MiddleRight, Gold);
   ui.Picture(rp, "RedGemAvailableIcon", 420, cy + 430, 34, 34, "red_gem_small");
-  u.TextRedGemAvailable = &ui.Label(rp, "TextRedGemAvailable", 506, cy + 430, 132, 50, "0", 34, TextAnchor::MiddleLeft, Cream, true);
-  auto redGroup = [&](float y, Text*& titleField, Text*& levelCaption, Text*& levelValue, Text*& effectCaption, Text*& effectValue,
-                      Button*& buy, const std::string& buyName, Text*& buyCaption, Text*& priceCaption, Text*& priceValue,
-                      std::function<void()> onBuy, const std::string& names) {
+  u.TextRedGemAvailable = &ui.Label(rp, WidgetObject(&UI::TextRedGemAvailable), 506, cy + 430, 132, 50, "0", 34, TextAnchor::MiddleLeft, Cream, true);
+  for (const RedGemBox& r : RedGemBoxes) {
+    const float y = cy + r.dy;
+    const std::string names = r.names;
     ui.Picture(rp, names + "Back", 360, y, 620, 280, "ui_row", false);
-    titleField = &ui.Label(rp, "TextTitle" + names, 360, y + 96, 580, 64, "", 24, TextAnchor::MiddleCenter, Gold);
-    levelCaption = &ui.Label(rp, "TextTitle" + names + "Level", 155, y + 34, 230, 36, "", 24, TextAnchor::MiddleRight);
-    levelValue = &ui.Label(rp, "Text" + names + "LevelValue", 340, y + 34, 120, 40, "0", 30, TextAnchor::MiddleLeft, Cream, true);
-    effectCaption = &ui.Label(rp, "TextTitle" + names + "Effect", 155, y - 22, 230, 64, "", 24, TextAnchor::MiddleRight);
-    effectValue = &ui.Label(rp, "Text" + names + "EffectValue", 340, y - 22, 120, 40, "", 30, TextAnchor::MiddleLeft, Cream, true);
-    buy = &ui.MakeButton(rp, buyName, 540, y + 6, 200, LeastControlSize, "ui_button", std::move(onBuy));
-    buyCaption = &ui.Label(buy->Object(), buyName + "Caption", 540, y + 6, 184, 84, "", 24, TextAnchor::MiddleCenter);
-    priceCaption = &ui.Label(rp, "TextTitle" + names + "Price", 430, y - 96, 200, 40, "", 24, TextAnchor::MiddleRight);
-    priceValue = &ui.Label(rp, "Text" + names + "PriceValue", 570, y - 96, 70, 40, "1", 30, TextAnchor::MiddleLeft, Cream, true);
+    u.*r.title = &ui.Label(rp, WidgetObject(r.title), 360, y + 96, 580, 64, "", 24, TextAnchor::MiddleCenter, Gold);
+    u.*r.levelCaption = &ui.Label(rp, WidgetObject(r.levelCaption), 155, y + 34, 230, 36, "", 24, TextAnchor::MiddleRight);
+    u.*r.level = &ui.Label(rp, WidgetObject(r.level), 340, y + 34, 120, 40, "0", 30, TextAnchor::MiddleLeft, Cream, true);
+    u.*r.effectCaption = &ui.Label(rp, WidgetObject(r.effectCaption), 155, y - 22, 230, 64, "", 24, TextAnchor::MiddleRight);
+    u.*r.effect = &ui.Label(rp, WidgetObject(r.effect), 340, y - 22, 120, 40, "", 30, TextAnchor::MiddleLeft, Cream, true);
+    const auto improve = r.improve;
+    Button& buy = ui.MakeButton(rp, WidgetObject(r.buy), 540, y + 6, 200, LeastControlSize, "ui_button", [&u, improve] { (u.*improve)(); });
+    u.*r.buy = &buy;
+    u.*r.buyCaption = &ui.Label(buy.Object(), WidgetObject(r.buyCaption), 540, y + 6, 184, 84, "", 24, TextAnchor::MiddleCenter);
+    u.*r.priceCaption = &ui.Label(rp, WidgetObject(r.priceCaption), 430, y - 96, 200, 40, "", 24, TextAnchor::MiddleRight);
+    u.*r.price = &ui.Label(rp, WidgetObject(r.price), 570, y - 96, 70, 40, "1", 30, TextAnchor::MiddleLeft, Cream, true);
     ui.Picture(rp, names + "PriceIcon", 625, y - 96, 30, 30, "red_gem_small");
-  };
-  redGroup(cy + 232, u.TextTitleTouchProduction, u.TextTitleTouchProductionLevel, u.TextTouchProductionLevel, u.TextTitleTouchProductionUI,
-           u.TextTouchProduction, u.ButtonIncreaseTouchProduction, "ButtonIncreaseTouchProduction", u.TextTitleIncreaseTouchProduction,
-           u.TextTitleIncreaseTouchProductionPrice, u.TextIncreaseTouchProductionPrice, [&u] { u.ImproveTouchProduction(); }, "TouchProduction");
-  redGroup(cy - 56, u.TextTitleMinerProduction, u.TextTitleMinerProductionLevel, u.TextMinerProductionLevel,
-           u.TextTitleMinerContratationProduction, u.TextMinerContratationProduction, u.ButtonIncreaseMinerProduction,
-           "ButtonIncreaseMinerProduction", u.TextTitleIncreaseMinerProduction, u.TextTitleIncreaseMinerProductionPrice,
-           u.TextIncreaseMinerProductionPrice, [&u] { u.ImproveMinerProduction(); }, "MinerProduction");
-  redGroup(cy - 344, u.TextTitleMaxMinerContratation, u.TextTitleMaxMinerContratationLevel, u.TextMaxMinerContratationLevel,
-           u.TextTitleMaxMinerContratationProduction, u.TextMaxMinerContratationProduction, u.ButtonIncreaseMaxMinerContratation,
-           "ButtonIncreaseMaxMinerContratation", u.TextTitleIncreaseMaxMinerContratation, u.TextTitleIncreaseMaxMinerContratationPrice,
-           u.TextIncreaseMaxMinerContratationPrice, [&u] { u.ImproveMaxMiners(); }, "MaxMinerContratation");
+  }
   ui.CloseButton(rp, "CloseRedGems", cy + 430, [&u] { u.HiddenPanels(); });
 }
 
 void BuildStatisticsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::Statistics& stats) {
   // Statistics panel: a caption and a value per row.
-  ImageWidget& statisticsPanel = Panel(ui, canvasObject, "PanelStatistics");
+  ImageWidget& statisticsPanel = Panel(ui, canvasObject, WidgetObject(&Vendrisk::Statistics::PanelStatistics));
   stats.PanelStatistics = &statisticsPanel;
   GameObject& stp = statisticsPanel.Object();
   ui.Picture(stp, "StatisticsFrame", 360, cy - 20, 680, 960, "ui_row", false);
   ui.Picture(stp, "StatisticsIcon", 80, cy + 395, 56, 56, "icon_statistics");
-  stats.TextTitleStatistics = &ui.Label(stp, "TextTitleStatistics", 330, cy + 395, 420, 60, "STATISTICS", 40, TextAnchor::MiddleCenter, Gold);
+  stats.TextTitleStatistics = &ui.Label(stp, WidgetObject(&Vendrisk::Statistics::TextTitleStatistics), 330, cy + 395, 420, 60, "STATISTICS", 40, TextAnchor::MiddleCenter, Gold);
   for (std::size_t i = 0; i < Vendrisk::StatisticsRowCount; ++i) {
     const float y = cy + 310 - 63.0f * static_cast<float>(i);
     const std::string n = std::to_string(i + 1);
     stats.RowCaptions[i] = &ui.Label(stp, "TextStatisticsCaption" + n, 210, y, 340, 60, "", 24);
     stats.RowValues[i] = &ui.Label(stp, "TextStatisticsValue" + n, 530, y, 300, 44, "", 30, TextAnchor::MiddleRight, Cream, true);
   }
-  stats.TextSaves = &ui.Label(stp, "TextStatisticsSaves", 360, cy - 452, 620, 76, "", 24, TextAnchor::MiddleCenter, Cream);
+  stats.TextSaves = &ui.Label(stp, WidgetObject(&Vendrisk::Statistics::TextSaves), 360, cy - 452, 620, 76, "", 24, TextAnchor::MiddleCenter, Cream);
   ui.CloseButton(stp, "CloseStatistics", cy + 395, [&stats] { stats.HiddenPanelStatistics(); });
 }
 
 void BuildScorePanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u) {
   // Rating invitation.
-  ImageWidget& scorePanel = Panel(ui, canvasObject, "PanelScore");
+  ImageWidget& scorePanel = Panel(ui, canvasObject, WidgetObject(&UI::PanelScore));
   u.PanelScore = &scorePanel;
   GameObject& sc = scorePanel.Object();
   ui.Picture(sc, "ScoreFrame", 360, cy, 660, 560, "ui_row", false);
   ui.Picture(sc, "ScoreIcon", 360, cy + 200, 72, 72, "icon_achievements");
-  u.TextGooglePlay = &ui.Label(sc, "TextGooglePlay", 360, cy + 20, 600, 240, "", 26, TextAnchor::MiddleCenter);
+  u.TextGooglePlay = &ui.Label(sc, WidgetObject(&UI::TextGooglePlay), 360, cy + 20, 600, 240, "", 26, TextAnchor::MiddleCenter);
   {
     Button& b = ui.MakeButton(sc, "RatingButton", 360, cy - 180, 300, LeastControlSize, "ui_button", [&u] { u.OpenGooglePlay(); });
-    u.TextButtonGooglePlay = &ui.Label(b.Object(), "TextButtonGooglePlay", 360, cy - 180, 260, 70, "SCORE", 32, TextAnchor::MiddleCenter);
+    u.TextButtonGooglePlay = &ui.Label(b.Object(), WidgetObject(&UI::TextButtonGooglePlay), 360, cy - 180, 260, 70, "SCORE", 32, TextAnchor::MiddleCenter);
   }
   ui.CloseButton(sc, "CloseRating", cy + 220, [&u] { u.CloseScorePanel(); });
 }
 
 void BuildImportPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::SaveTransferController& transfer) {
   // The import's confirmation, over everything else.
-  ImageWidget& importPanel = Panel(ui, canvasObject, "PanelImport");
+  ImageWidget& importPanel = Panel(ui, canvasObject, WidgetObject(&Vendrisk::SaveTransferController::PanelImport));
   transfer.PanelImport = &importPanel;
   GameObject& ip = importPanel.Object();
   ui.Picture(ip, "ImportFrame", 360, cy, 620, 400, "ui_row", false);
-  transfer.TextImportQuestion = &ui.Label(ip, "TextImportQuestion", 360, cy + 90, 540, 140, "", 30, TextAnchor::MiddleCenter);
+  transfer.TextImportQuestion = &ui.Label(ip, WidgetObject(&Vendrisk::SaveTransferController::TextImportQuestion), 360, cy + 90, 540, 140, "", 30, TextAnchor::MiddleCenter);
   {
     Button& yes = ui.MakeButton(ip, "ButtonImportYes", 230, cy - 80, 220, LeastControlSize, "ui_button", [&transfer] { transfer.ConfirmImportSave(); });
-    transfer.TextImportYes = &ui.Label(yes.Object(), "TextImportYes", 230, cy - 80, 190, 60, "YES", 30, TextAnchor::MiddleCenter);
+    transfer.TextImportYes = &ui.Label(yes.Object(), WidgetObject(&Vendrisk::SaveTransferController::TextImportYes), 230, cy - 80, 190, 60, "YES", 30, TextAnchor::MiddleCenter);
     Button& no = ui.MakeButton(ip, "ButtonImportNo", 490, cy - 80, 220, LeastControlSize, "ui_button", [&transfer] { transfer.CancelImportSave(); });
-    transfer.TextImportNo = &ui.Label(no.Object(), "TextImportNo", 490, cy - 80, 190, 60, "NO", 30, TextAnchor::MiddleCenter);
+    transfer.TextImportNo = &ui.Label(no.Object(), WidgetObject(&Vendrisk::SaveTransferController::TextImportNo), 490, cy - 80, 190, 60, "NO", 30, TextAnchor::MiddleCenter);
   }
 }
 
@@ -713,16 +728,12 @@ void BuildPanels(UiBuilder& ui, const ScreenComponents& screen, const MainCompon
 }
 
 // What moves with the screen's height.
-void CollectMovingWidgets(GameObject& canvasObject, SceneHandles& h) {
+void CollectMovingWidgets(GameObject& canvasObject, std::vector<GameObject*> top, SceneHandles& h) {
   h.canvas = &canvasObject;
-  const std::string_view topNames[] = {"TopBar", "GoldGemIcon", "TextGoldGems", "ButtonStatistics", "ButtonRedGems", "ButtonLeaderboard",
-                                       "ButtonAchievements", "ButtonSettings", "GaugeBack", "ImageRedGemEmpty", "ImageRedGem",
-                                       "TextPercentageRedGem", "ButtonAscend"};
+  h.topAnchored = std::move(top);
   for (GameObject* child : canvasObject.Children()) {
-    if (std::find(std::begin(topNames), std::end(topNames), child->Name()) != std::end(topNames)) h.topAnchored.push_back(child);
     if (child->Name().rfind("Panel", 0) == 0) h.panels.push_back(child);
   }
-  assert(h.topAnchored.size() == std::size(topNames) && "a widget of the top is missing");
 }
 
 // Every caption reads English until the game's language is applied, so a language the game
@@ -731,29 +742,32 @@ void ShowEnglishCaptions(Vendrisk::UIController& u) {
   std::map<std::string_view, std::string_view> englishByName;
   const auto* english = Vendrisk::CaptionsFor(0);
   for (std::size_t i = 0; i < Vendrisk::CaptionCount; ++i) englishByName[Vendrisk::CaptionWidgetNames[i]] = (*english)[i];
-  u.ForEachWidget([&englishByName](std::string_view name, Engine::Component* widget) {
+  Vendrisk::ForEachWidget(u, [&englishByName](std::string_view name, Engine::Component* widget) {
     const auto it = englishByName.find(name);
     if (it == englishByName.end() || widget == nullptr) return;
     if (auto* t = dynamic_cast<Text*>(widget)) t->text = std::string(it->second);
   });
 }
 
-// Escape presses the close control of the panel shown on top; Space taps the veins.
+// Escape presses the close control of the panel shown on top; Space taps the veins; 1 to 5 buy.
 void BindKeys(Scene& scene) {
   struct EscapeClose {
-    const char* panel;
+    std::string_view panel;
     const char* closeControl;
   };
   const EscapeClose escapeCloses[] = {
-      {"PanelSettings", "CloseSettings"},
-      {"PanelAscend", "CloseAscend"},
-      {"PanelRedGems", "CloseRedGems"},
-      {"PanelScore", "CloseRating"},
-      {"PanelStatistics", "CloseStatistics"},
-      {"PanelImport", "ButtonImportNo"},
+      {WidgetObject(&UI::PanelSettings), "CloseSettings"},
+      {WidgetObject(&UI::PanelAscend), "CloseAscend"},
+      {WidgetObject(&UI::PanelRedGems), "CloseRedGems"},
+      {WidgetObject(&UI::PanelScore), "CloseRating"},
+      {WidgetObject(&Vendrisk::Statistics::PanelStatistics), "CloseStatistics"},
+      {WidgetObject(&Vendrisk::SaveTransferController::PanelImport), "ButtonImportNo"},
   };
-  for (const EscapeClose& e : escapeCloses) scene.Keys().CloseWithEscape(e.panel, e.closeControl);
+  for (const EscapeClose& e : escapeCloses) scene.Keys().CloseWithEscape(std::string(e.panel), e.closeControl);
   scene.Keys().Tap(Engine::Key::Space, "Veins");
+  // Keys 1 to 5 press the rows' buy buttons, top to bottom.
+  constexpr Engine::Key buyKeys[] = {Engine::Key::Digit1, Engine::Key::Digit2, Engine::Key::Digit3, Engine::Key::Digit4, Engine::Key::Digit5};
+  for (int k = 0; k < 5; ++k) scene.Keys().Press(buyKeys[k], std::string(WidgetObject(GoldRows[k].button)));
 }
 
 }  // namespace
@@ -770,11 +784,11 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
 
   const ScreenComponents screen = BuildScreenComponents(scene, assets, settings, main, roster, h);
   UiBuilder ui(scene, assets);
-  BuildTopBar(ui, screen.canvasObject, screen.u, screen.stats, main.play);
+  std::vector<GameObject*> top = BuildTopBar(ui, screen.canvasObject, screen.u, screen.stats, main.play);
   Vendrisk::BulkBuy& bulk = BuildBulkToggle(scene, ui, screen.canvasObject);
-  BuildGoldRows(scene, ui, screen.canvasObject, screen.u, bulk);
+  BuildGoldRows(ui, screen.canvasObject, screen.u, bulk);
   BuildPanels(ui, screen, main);
-  CollectMovingWidgets(screen.canvasObject, h);
+  CollectMovingWidgets(screen.canvasObject, std::move(top), h);
   ShowEnglishCaptions(screen.u);
   BindKeys(scene);
   return h;

@@ -48,7 +48,6 @@ bool Pressable(const Engine::Button* b) { return Shown(b) && b->interactable; }
 
 /// One buy control and what the player thinks of it.
 struct Offer {
-  const char* control;
   Engine::Button* button;
   double price;
   bool available;   // not at its maximum, cap not reached
@@ -146,7 +145,7 @@ class Player {
     if (Shown(ui->PanelAscend)) return Ascend();
     if (Shown(ui->ButtonAscend) && !ui->PanelShowed) {
       videoWaitStart = frame;
-      return Press("ButtonAscend");
+      return Press(ui->ButtonAscend);
     }
     if (frame >= nextDecision) {
       Observe();
@@ -168,10 +167,12 @@ class Player {
     while (tapping && NextTapFrame() <= app.FrameCount()) ++tapIndex;
   }
 
-  bool Press(const char* control) {
-    Line(std::string("press ") + control);
+  bool Press(std::string_view control) {
+    Line("press " + std::string(control));
     return true;
   }
+  /// A press of a wired button, by the name of its object (the name its class's widget table gives it).
+  bool Press(const Engine::Button* control) { return Press(control->Object().Name()); }
 
   bool Ascend() {
     // The run's figures the red gems are judged by, as they stand when it ends.
@@ -179,7 +180,7 @@ class Player {
     lastRunAtCap = static_cast<double>(Data().HiredMiners) >= ui->HiringCap();
     redGemsBefore = Data().RedGems;
     if (options.video) {
-      if (Pressable(ui->ButtonVideoAscend)) return Press("ButtonVideoAscend");
+      if (Pressable(ui->ButtonVideoAscend)) return Press(ui->ButtonVideoAscend);
       if (Seconds(app.FrameCount() - videoWaitStart) < VideoWaitSeconds) {
         Line("frames " + std::to_string(decisionFrames));
         return true;
@@ -294,11 +295,11 @@ class Player {
     const double trip = TripTime(g.SpeedLevelMinerWalk, g.SpeedLevelMinerMining);
     const double tripGain = TripGain(g.LevelMinerGoldGain, g.LevelMinerProduction);
     std::vector<Offer> offers = {
-        {"ButtonImproveTouch", ui->ButtonImproveTouch, ui->PriceTouch(), true},
-        {"ButtonContratationMiner", ui->ButtonContratationMiner, ui->PriceHire(), ui->HiringCap() > n},
-        {"ButtonMinerSpeed", ui->ButtonMinerSpeed, ui->PriceSpeedWalk(), g.SpeedLevelMinerWalk < g.SpeedMinerWalkMaxLevel},
-        {"ButtonMinerGoldChain", ui->ButtonMinerGoldChain, ui->PriceGoldGain(), true},
-        {"ButtonMiningSpeed", ui->ButtonMiningSpeed, ui->PriceSpeedMining(), g.SpeedLevelMinerMining < g.SpeedMinerMiningMaxLevel}};
+        {ui->ButtonImproveTouch, ui->PriceTouch(), true},
+        {ui->ButtonContratationMiner, ui->PriceHire(), ui->HiringCap() > n},
+        {ui->ButtonMinerSpeed, ui->PriceSpeedWalk(), g.SpeedLevelMinerWalk < g.SpeedMinerWalkMaxLevel},
+        {ui->ButtonMinerGoldChain, ui->PriceGoldGain(), true},
+        {ui->ButtonMiningSpeed, ui->PriceSpeedMining(), g.SpeedLevelMinerMining < g.SpeedMinerMiningMaxLevel}};
     offers[0].gain = TapRate() * (TapGain(g.TapLevel + 1, g.LevelTouchProduction) - TapGain(g.TapLevel, g.LevelTouchProduction));
     offers[1].gain = tripGain / trip;
     offers[2].gain = n * tripGain * (1 / TripTime(g.SpeedLevelMinerWalk + 1, g.SpeedLevelMinerMining) - 1 / trip);
@@ -328,13 +329,12 @@ class Player {
       if (pick != nullptr && !Pressable(pick->button)) pick = nullptr;  // saving up for it
     }
     if (pick == nullptr) return false;
-    return Press(pick->control);
+    return Press(pick->button);
   }
 
   bool SpendRedGems() {
     const GameData& g = Data0();
     struct RedOffer {
-      const char* control;
       Engine::Button* button;
       double price;
       double gain;
@@ -342,13 +342,13 @@ class Player {
     const double tm = constants->GetTouchProductionMultiplier();
     const double mm = constants->GetMinerProductionMultiplier();
     const RedOffer offers[] = {
-        {"ButtonIncreaseTouchProduction", ui->ButtonIncreaseTouchProduction,
+        {ui->ButtonIncreaseTouchProduction,
          Vendrisk::UIController::RedGemPrice(g.LevelTouchProduction, g.PriceTouchProduction, g.PriceTouchProductionMultiplier),
          lastRunTapIncome * tm / (100 + tm * g.LevelTouchProduction)},
-        {"ButtonIncreaseMinerProduction", ui->ButtonIncreaseMinerProduction,
+        {ui->ButtonIncreaseMinerProduction,
          Vendrisk::UIController::RedGemPrice(g.LevelMinerProduction, g.PriceMinerProduction, g.PriceMinerProductionMultiplier),
          lastRunMinerIncome * mm / (100 + mm * g.LevelMinerProduction)},
-        {"ButtonIncreaseMaxMinerContratation", ui->ButtonIncreaseMaxMinerContratation,
+        {ui->ButtonIncreaseMaxMinerContratation,
          Vendrisk::UIController::RedGemPrice(g.LevelMaximumMiners, g.PriceMaximumMiner, g.PriceMaximumMinerMultiplier),
          lastRunAtCap ? lastRunPerMiner * g.MaximumMinerMultiplier : 0}};
     const RedOffer* pick = nullptr;
@@ -369,7 +369,7 @@ class Player {
         if (Pressable(o.button) && (pick == nullptr || o.price < pick->price)) pick = &o;
       }
     }
-    if (pick != nullptr) return Press(pick->control);
+    if (pick != nullptr) return Press(pick->button);
     return Press("CloseRedGems");
   }
 

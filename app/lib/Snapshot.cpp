@@ -17,6 +17,7 @@
 #include "game/upgrades/BulkBuy.h"
 #include "game/ui/SaveTransferController.h"
 #include "game/ui/UIController.h"
+#include "game/ui/WidgetField.h"
 
 namespace App {
 
@@ -87,7 +88,10 @@ nlohmann::json Snapshot(GameApp& app) {
   Engine::FontLibrary& fonts = app.Fonts();
   auto widgetJson = [&fonts](Engine::Component* widget) { return App::WidgetJson(fonts, widget); };
   nlohmann::json widgets = nlohmann::json::object();
-  ui.ForEachWidget([&widgets, &widgetJson](std::string_view name, Engine::Component* widget) { widgets[std::string(name)] = widgetJson(widget); });
+  auto addWidgets = [&widgets, &widgetJson](const auto& owner) {
+    Vendrisk::ForEachWidget(owner, [&](std::string_view name, Engine::Component* widget) { widgets[std::string(name)] = widgetJson(widget); });
+  };
+  addWidgets(ui);
   if (auto* stats = scene.FindComponentWithTag<Vendrisk::Statistics>("Statistics")) {
     const Vendrisk::StatisticsTotals& t = stats->Totals();
     j["statistics"] = {{"playSeconds", t.playSeconds},
@@ -102,31 +106,16 @@ nlohmann::json Snapshot(GameApp& app) {
                        {"redGemsEarned", t.redGemsEarned},
                        {"incomePerSecondTaps", stats->IncomePerSecondTaps()},
                        {"incomePerSecondMiners", stats->IncomePerSecondMiners()}};
-    widgets["PanelStatistics"] = widgetJson(stats->PanelStatistics);
-    widgets["ButtonStatistics"] = widgetJson(stats->ButtonStatistics);
-    widgets["TextTitleStatistics"] = widgetJson(stats->TextTitleStatistics);
+    addWidgets(*stats);
     for (std::size_t i = 0; i < Vendrisk::StatisticsRowCount; ++i) {
       widgets["TextStatisticsCaption" + std::to_string(i + 1)] = widgetJson(stats->RowCaptions[i]);
       widgets["TextStatisticsValue" + std::to_string(i + 1)] = widgetJson(stats->RowValues[i]);
     }
-    widgets["TextStatisticsSaves"] = widgetJson(stats->TextSaves);
   }
   Vendrisk::BulkBuy* bulk = nullptr;
   scene.ForEach<Vendrisk::BulkBuy>([&bulk](Vendrisk::BulkBuy& b) { bulk = bulk != nullptr ? bulk : &b; });
-  if (bulk != nullptr) {
-    widgets["ButtonBulk"] = widgetJson(bulk->ButtonBulk);
-    widgets["TextBulkMode"] = widgetJson(bulk->TextBulkMode);
-    widgets["TextBulk"] = widgetJson(bulk->TextBulk);
-  }
-  if (Vendrisk::SaveTransferController* t = h.saveTransfer) {
-    widgets["PanelImport"] = widgetJson(t->PanelImport);
-    widgets["TextExport"] = widgetJson(t->TextExport);
-    widgets["TextImport"] = widgetJson(t->TextImport);
-    widgets["TextImportQuestion"] = widgetJson(t->TextImportQuestion);
-    widgets["TextImportYes"] = widgetJson(t->TextImportYes);
-    widgets["TextImportNo"] = widgetJson(t->TextImportNo);
-    widgets["TextSaveTransfer"] = widgetJson(t->TextSaveTransfer);
-  }
+  if (bulk != nullptr) addWidgets(*bulk);
+  if (h.saveTransfer != nullptr) addWidgets(*h.saveTransfer);
   j["widgets"] = widgets;
   // Every control, with the area that takes its press and whether a press at its centre
   // reaches it (nothing drawn over it takes the press, no overlay covers the game).

@@ -7,6 +7,7 @@
 
 #include "engine/Scene.h"
 #include "engine/Widgets.h"
+#include "game/ui/WidgetField.h"
 #include "game/stats/StatisticsStore.h"
 #include "game/stats/StatisticsTexts.h"
 
@@ -36,6 +37,9 @@ class Statistics : public Engine::ComponentOf<Statistics> {
   /// Under the rows, where the platform may clear the saves (the browser): whether it keeps
   /// them for good. Hidden where they are kept on a disk.
   Engine::Text* TextSaves = nullptr;
+  /// The widget fields by name, the snapshot's and the wiring's (the rows go by their number:
+  /// TextStatisticsCaptionN, TextStatisticsValueN).
+  static const std::array<WidgetField<Statistics>, 4> Widgets;
 
   /// Seconds of the window that income per second is measured over.
   static constexpr double IncomeWindowSeconds = 60;
@@ -95,5 +99,13 @@ class Statistics : public Engine::ComponentOf<Statistics> {
   double lastWriteAt = 0;
   std::deque<Gain> recent;
 };
+
+inline constexpr std::array<WidgetField<Statistics>, 4> Statistics::Widgets{{
+    {"PanelStatistics", &Statistics::PanelStatistics},
+    {"ButtonStatistics", &Statistics::ButtonStatistics},
+    {"TextTitleStatistics", &Statistics::TextTitleStatistics},
+    {"TextStatisticsSaves", &Statistics::TextSaves},
+}};
+static_assert(NamesDistinct(Statistics::Widgets));
 
 }  // namespace Vendrisk

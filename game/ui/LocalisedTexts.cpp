@@ -2,50 +2,6 @@
 
 namespace Vendrisk {
 
-const std::array<std::string_view, CaptionCount> CaptionWidgetNames = {
-    "TextMusic",
-    "TextSound",
-    "TextLanguage",
-    "TextTitleAscend",
-    "TextInfoRedGem",
-    "TextWinOneRedGem",
-    "TextWinTwoRedGem",
-    "TextTitleMinerProduction",
-    "TextTitleMinerProductionLevel",
-    "TextTitleMinerContratationProduction",
-    "TextTitleIncreaseMinerProduction",
-    "TextTitleIncreaseMinerProductionPrice",
-    "TextTitleTouchProduction",
-    "TextTitleTouchProductionLevel",
-    "TextTitleTouchProductionUI",
-    "TextTitleIncreaseTouchProduction",
-    "TextTitleIncreaseTouchProductionPrice",
-    "TextTitleMaxMinerContratation",
-    "TextTitleMaxMinerContratationLevel",
-    "TextTitleMaxMinerContratationProduction",
-    "TextTitleIncreaseMaxMinerContratation",
-    "TextTitleIncreaseMaxMinerContratationPrice",
-    "TextTitleRedGemAvailable",
-    "TextTitleTouch",
-    "TextTitleLevelTouch",
-    "TextTitlePriceTouch",
-    "TextTitleContratation",
-    "TextTitleNumberMiners",
-    "TextTitlePriceContratationMinerUI",
-    "TextTitleSpeed",
-    "TextTitleLevelSpeed",
-    "TextTitlePriceLevelSpeedUI",
-    "TextTitleGoldGain",
-    "TextTitleLevelGoldGain",
-    "TextTitlePriceLevelGoldGain",
-    "TextTitleMiningSpeed",
-    "TextTitleLevelMiningSpeed",
-    "TextTitlePriceLevelMiningSpeedUI",
-    "TextAscendUI",
-    "TextButtonGooglePlay",
-    "TextGooglePlay",
-};
-
 namespace {
 
 using Captions = std::array<std::string_view, CaptionCount>;

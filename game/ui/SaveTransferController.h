@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "engine/Scene.h"
 #include "engine/Widgets.h"
+#include "game/ui/WidgetField.h"
 #include "game/core/GameData.h"
 
 namespace Vendrisk {
@@ -30,6 +32,8 @@ class SaveTransferController : public Engine::ComponentOf<SaveTransferController
   Engine::Text* TextImportNo = nullptr;
   /// The outcome of the last export or import, on the settings panel.
   Engine::Text* TextSaveTransfer = nullptr;
+  /// The widget fields by name, the snapshot's and the wiring's.
+  static const std::array<WidgetField<SaveTransferController>, 7> Widgets;
 
   /// Seconds a message stays on the settings panel.
   static constexpr float MessageSeconds = 4;
@@ -84,5 +88,16 @@ class SaveTransferController : public Engine::ComponentOf<SaveTransferController
   float messageLeft = 0;
   int32_t shownLanguage = -1;
 };
+
+inline constexpr std::array<WidgetField<SaveTransferController>, 7> SaveTransferController::Widgets{{
+    {"PanelImport", &SaveTransferController::PanelImport},
+    {"TextExport", &SaveTransferController::TextExport},
+    {"TextImport", &SaveTransferController::TextImport},
+    {"TextImportQuestion", &SaveTransferController::TextImportQuestion},
+    {"TextImportYes", &SaveTransferController::TextImportYes},
+    {"TextImportNo", &SaveTransferController::TextImportNo},
+    {"TextSaveTransfer", &SaveTransferController::TextSaveTransfer},
+}};
+static_assert(NamesDistinct(SaveTransferController::Widgets));
 
 }  // namespace Vendrisk

@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/Widgets.h"
 #include "game/ui/LocalisedTexts.h"
+#include "game/ui/WidgetField.h"
 
 namespace Vendrisk {
 
@@ -266,8 +267,9 @@ class UIController : public Engine::ComponentOf<UIController> {
   void CheckButtonsUpgradeRedGems(double priceMinerProduction, double priceTouchProduction, double priceMaximumMiners);
   void UpdateTextRedGemAvailable();
 
-  /// Every widget field by its field name, for snapshots and tools (ui/).
-  void ForEachWidget(const std::function<void(std::string_view, Engine::Component*)>& visit) const;
+  /// The widget fields by name, the snapshot's and the wiring's: 53, then the captions (UIControllerWidgets.h).
+  static constexpr std::size_t WidgetCount = 53 + CaptionCount;
+  static const std::array<WidgetField<UIController>, WidgetCount> Widgets;
   /// Every sound-source field by its field name (ui/).
   void ForEachSound(const std::function<void(std::string_view, Engine::AudioSource*)>& visit) const;
   /// Current frame of the video-button animation (for snapshots).
@@ -308,8 +310,9 @@ class UIController : public Engine::ComponentOf<UIController> {
   bool BuyLevel(LevelUpgrade upgrade);
   /// One red-gem level bought if the balance allows, then its texts redrawn and the game saved.
   void BuyRedGemLevel(double& level, double firstPrice, double multiplier, void (UIController::*refresh)());
-  std::array<Engine::Text**, CaptionCount> CaptionFields();
   std::array<Engine::AudioSource*, 10> GemSounds() const;
 };
 
 }  // namespace Vendrisk
+
+#include "game/ui/UIControllerWidgets.h"

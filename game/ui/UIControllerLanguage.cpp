@@ -11,9 +11,9 @@ void UIController::UpdateUIByLanguage() {
   if (captions == nullptr) return;  // a value outside the six languages changes nothing
   const Engine::Sprite* flags[] = {FlagUnitedKingdom, FlagSpain, FlagPortugal, FlagItaly, FlagGermany, FlagFrance};
   ImageFlagLanguage->sprite = flags[language];
-  const auto fields = CaptionFields();
   for (std::size_t i = 0; i < CaptionCount; ++i) {
-    if (*fields[i] != nullptr) (*fields[i])->text = std::string((*captions)[i]);
+    Engine::Text* caption = this->*UIControllerCaptions[i];
+    if (caption != nullptr) caption->text = std::string((*captions)[i]);
   }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "engine/Scene.h"
 #include "engine/Widgets.h"
+#include "game/ui/WidgetField.h"
 
 namespace Vendrisk {
 
@@ -29,6 +31,8 @@ class BulkBuy : public Engine::ComponentOf<BulkBuy> {
   Engine::Button* ButtonBulk = nullptr;
   Engine::Text* TextBulkMode = nullptr;
   Engine::Text* TextBulk = nullptr;
+  /// The widget fields by name, the snapshot's and the wiring's.
+  static const std::array<WidgetField<BulkBuy>, 3> Widgets;
 
   void Start() override;
   void Update() override;
@@ -69,5 +73,12 @@ class BulkBuy : public Engine::ComponentOf<BulkBuy> {
   /// when nothing was bought.
   bool BuyOne(Row row, bool check);
 };
+
+inline constexpr std::array<WidgetField<BulkBuy>, 3> BulkBuy::Widgets{{
+    {"ButtonBulk", &BulkBuy::ButtonBulk},
+    {"TextBulkMode", &BulkBuy::TextBulkMode},
+    {"TextBulk", &BulkBuy::TextBulk},
+}};
+static_assert(NamesDistinct(BulkBuy::Widgets));
 
 }  // namespace Vendrisk
