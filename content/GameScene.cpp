@@ -28,6 +28,7 @@
 #include "game/ui/SaveTransferController.h"
 #include "game/ui/UIController.h"
 #include "game/ui/WidgetField.h"
+#include "game/ui/WindowSwitches.h"
 
 namespace Content {
 
@@ -81,6 +82,8 @@ constexpr Color Gold{1.0f, 0.84f, 0.30f, 1};
 class UiBuilder {
  public:
   UiBuilder(Scene& s, const Assets& a) : scene(s), assets(a) {}
+
+  const Engine::Sprite* SpriteOf(const std::string& name) const { return assets.Sprite(name); }
 
   GameObject& Node(GameObject& parent, std::string_view name, float x, float y, float w, float h) {
     GameObject& o = scene.CreateObject(std::string(name), &parent);
@@ -584,25 +587,38 @@ ImageWidget& Panel(UiBuilder& ui, GameObject& canvasObject, std::string_view nam
 
 void BuildSettingsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u, Vendrisk::GameController& game,
                         Vendrisk::SaveTransferController& transfer) {
-  // Settings panel: the three switches in a column, the save's export and import under them.
+  // Settings panel: music and sound side by side, mute in background, the language, the save's
+  // export and import with the outcome of the last one, then where there is a keyboard the
+  // fullscreen switch and the keys, and the version at the foot.
   ImageWidget& settingsPanel = Panel(ui, canvasObject, WidgetObject(&UI::PanelSettings));
   u.PanelSettings = &settingsPanel;
   GameObject& sp = settingsPanel.Object();
-  // The frame reaches further down than the others: the outcome of an export names a file and
-  // its folder, up to four lines.
-  ui.Picture(sp, "SettingsFrame", 360, cy - 50, 660, 800, "ui_row", false);
+  // The frame reaches low: the outcome of an export names a file and its folder, up to four
+  // lines, and the window's switches and the keys come under it.
+  ui.Picture(sp, "SettingsFrame", 360, cy - 133, 660, 966, "ui_row", false);
   ui.Picture(sp, "SettingsIcon", 360, cy + 290, 64, 64, "icon_settings");
-  u.TextMusic = &ui.Label(sp, WidgetObject(&UI::TextMusic), 260, cy + 170, 300, 60, "Music", 32);
+  u.TextMusic = &ui.Label(sp, WidgetObject(&UI::TextMusic), 150, cy + 170, 170, 60, "Music", 32);
   {
-    Button& b = ui.MakeButton(sp, "MusicSwitch", 530, cy + 170, 112, LeastControlSize, "ui_bar", [&game] { game.SwitchMusic(); });
-    u.ImageMusic = &ui.Picture(b.Object(), WidgetObject(&UI::ImageMusic), 530, cy + 170, 56, 56, "music_on");
+    Button& b = ui.MakeButton(sp, "MusicSwitch", 300, cy + 170, 112, LeastControlSize, "ui_bar", [&game] { game.SwitchMusic(); });
+    u.ImageMusic = &ui.Picture(b.Object(), WidgetObject(&UI::ImageMusic), 300, cy + 170, 56, 56, "music_on");
   }
-  u.TextSound = &ui.Label(sp, WidgetObject(&UI::TextSound), 260, cy + 58, 300, 60, "Sound", 32);
+  u.TextSound = &ui.Label(sp, WidgetObject(&UI::TextSound), 470, cy + 170, 170, 60, "Sound", 32);
   {
-    Button& b = ui.MakeButton(sp, "SoundSwitch", 530, cy + 58, 112, LeastControlSize, "ui_bar", [&game] { game.SwitchSound(); });
-    u.ImageSound = &ui.Picture(b.Object(), WidgetObject(&UI::ImageSound), 530, cy + 58, 56, 56, "sound_on");
+    Button& b = ui.MakeButton(sp, "SoundSwitch", 630, cy + 170, 112, LeastControlSize, "ui_bar", [&game] { game.SwitchSound(); });
+    u.ImageSound = &ui.Picture(b.Object(), WidgetObject(&UI::ImageSound), 630, cy + 170, 56, 56, "sound_on");
   }
-  u.TextLanguage = &ui.Label(sp, WidgetObject(&UI::TextLanguage), 260, cy - 54, 300, 60, "Language", 32);
+  using Switches = Vendrisk::WindowSwitches;
+  auto& switches = ui.Node(canvasObject, "WindowSwitches", 0, 0, 0, 0).AddComponent<Switches>();
+  switches.SwitchOn = ui.SpriteOf("switch_on");
+  switches.SwitchOff = ui.SpriteOf("switch_off");
+  switches.TextMuteInBackground =
+      &ui.Label(sp, WidgetObject(&Switches::TextMuteInBackground), 255, cy + 58, 380, LeastControlSize, "Mute in background", 32);
+  {
+    Button& b = ui.MakeButton(sp, "MuteInBackgroundSwitch", 530, cy + 58, 112, LeastControlSize, "ui_bar",
+                              [&switches] { switches.SwitchMuteInBackground(); });
+    switches.ImageMuteInBackground = &ui.Picture(b.Object(), WidgetObject(&Switches::ImageMuteInBackground), 530, cy + 58, 56, 56, "switch_on");
+  }
+  u.TextLanguage = &ui.Label(sp, WidgetObject(&UI::TextLanguage), 215, cy - 54, 300, 60, "Language", 32);
   {
     Button& b = ui.MakeButton(sp, "LanguageButton", 530, cy - 54, 112, LeastControlSize, "ui_bar", [&u] { u.ChangeLanguage(); });
     u.ImageFlagLanguage = &ui.Picture(b.Object(), WidgetObject(&UI::ImageFlagLanguage), 530, cy - 54, 64, 44, "flag_uk");
@@ -615,7 +631,15 @@ void BuildSettingsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UICon
     transfer.TextImport = &ui.Label(i.Object(), WidgetObject(&Vendrisk::SaveTransferController::TextImport), 505, cy - 166, 220, 56, "IMPORT", 26, TextAnchor::MiddleCenter);
   }
   transfer.TextSaveTransfer = &ui.Label(sp, WidgetObject(&Vendrisk::SaveTransferController::TextSaveTransfer), 360, cy - 284, 600, 132, "", 24, TextAnchor::MiddleCenter, Gold);
-  u.TextVersion = &ui.Label(sp, WidgetObject(&UI::TextVersion), 360, cy - 390, 400, 40, "", 24, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
+  switches.TextFullscreen = &ui.Label(sp, WidgetObject(&Switches::TextFullscreen), 215, cy - 418, 300, 60, "Fullscreen", 32);
+  {
+    Button& b = ui.MakeButton(sp, WidgetObject(&Switches::FullscreenSwitch), 530, cy - 418, 112, LeastControlSize, "ui_bar",
+                              [&switches] { switches.SwitchFullscreen(); });
+    switches.FullscreenSwitch = &b;
+    switches.ImageFullscreen = &ui.Picture(b.Object(), WidgetObject(&Switches::ImageFullscreen), 530, cy - 418, 56, 56, "switch_off");
+  }
+  switches.TextKeys = &ui.Label(sp, WidgetObject(&Switches::TextKeys), 360, cy - 522, 600, 64, "", 24, TextAnchor::MiddleCenter);
+  u.TextVersion = &ui.Label(sp, WidgetObject(&UI::TextVersion), 360, cy - 584, 400, 40, "", 24, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
   ui.CloseButton(sp, "CloseSettings", cy + 290, [&u] { u.HiddenPanels(); });
 }
 

@@ -30,6 +30,9 @@ class Device {
   /// Music and sounds pause while the window is in the background (the window build keeps it
   /// in window.conf).
   bool muteInBackground = true;
+  /// Whether the window fills the screen: switched by ToggleFullscreen, and set by the window
+  /// build as the window really is (kept in window.conf).
+  bool fullscreen = false;
 
   void SetSleepTimeout(int value) { sleepTimeout = value; }
   int SleepTimeout() const { return sleepTimeout; }
@@ -48,6 +51,7 @@ class Device {
   const std::vector<std::string>& OpenedLinks() const { return openedLinks; }
   void ToggleFullscreen() {
     ++fullscreenToggles;
+    fullscreen = !fullscreen;
     if (fullscreenToggler) fullscreenToggler();
   }
   /// Fullscreen switches asked for so far.

@@ -18,6 +18,7 @@
 #include "game/ui/SaveTransferController.h"
 #include "game/ui/UIController.h"
 #include "game/ui/WidgetField.h"
+#include "game/ui/WindowSwitches.h"
 
 namespace App {
 
@@ -116,6 +117,7 @@ nlohmann::json Snapshot(GameApp& app) {
   scene.ForEach<Vendrisk::BulkBuy>([&bulk](Vendrisk::BulkBuy& b) { bulk = bulk != nullptr ? bulk : &b; });
   if (bulk != nullptr) addWidgets(*bulk);
   if (h.saveTransfer != nullptr) addWidgets(*h.saveTransfer);
+  scene.ForEach<Vendrisk::WindowSwitches>([&addWidgets](Vendrisk::WindowSwitches& w) { addWidgets(w); });
   j["widgets"] = widgets;
   // Every control, with the area that takes its press and whether a press at its centre
   // reaches it (nothing drawn over it takes the press, no overlay covers the game).
@@ -200,6 +202,10 @@ nlohmann::json Snapshot(GameApp& app) {
                 {"screen", static_cast<int>(games.ShownScreen())}};
   j["openedLinks"] = scene.GetDevice().OpenedLinks();
   j["sleepTimeout"] = scene.GetDevice().SleepTimeout();
+  // The window's own settings (window.conf on the desktop), apart from the save.
+  j["window"] = {{"muteInBackground", scene.GetDevice().muteInBackground},
+                 {"fullscreen", scene.GetDevice().fullscreen},
+                 {"fullscreenToggles", scene.GetDevice().FullscreenToggles()}};
   return j;
 }
 

@@ -13,7 +13,11 @@ WindowLoop::WindowLoop(std::unique_ptr<Engine::Window> gameWindow, std::unique_p
       renderer(window->Renderer(), fonts),
       last(std::chrono::steady_clock::now()) {
   Engine::Window* w = window.get();
-  app->GetDevice().fullscreenToggler = [w] { w->ToggleFullscreen(); };
+  app->GetDevice().fullscreenToggler = [w, this] {
+    w->ToggleFullscreen();
+    app->GetDevice().fullscreen = w->Fullscreen();
+  };
+  app->GetDevice().fullscreen = window->Fullscreen();
   std::unique_ptr<Engine::Clipboard> clipboard = Engine::Platform::PlatformClipboard();
   app->GetDevice().SetClipboard(clipboard ? std::move(clipboard) : std::make_unique<Engine::SdlClipboard>());
   if (!window->Note().empty()) app->GetLog().Write(window->Note());

@@ -1090,6 +1090,47 @@ std::map<std::string, Engine::Sprite> MakeSprites() {
     CrossOut(off, false);
     Add(out, "sound_off", off.image, Ui);
   }
+  // A switch of the settings: a box, ticked when on.
+  Add(out, "switch_on",
+      Icon({
+          "................",
+          "................",
+          "..CCCCCCCCCCC...",
+          "..Cxxxxxxxxxc.YG",
+          "..Cx.......YGYg.",
+          "..Cx......YGYg..",
+          "..Cx.....YGYg...",
+          "..CxYG..YGYg.c..",
+          "..CxGYGYGYg..c..",
+          "..Cx.gYGYg...c..",
+          "..Cx..gYg....c..",
+          "..Cx...g.....c..",
+          "..Cx.........c..",
+          "..Ccccccccccccc.",
+          "................",
+          "................",
+      }),
+      Ui);
+  Add(out, "switch_off",
+      Icon({
+          "................",
+          "................",
+          "..CCCCCCCCCCC...",
+          "..Cxxxxxxxxxc...",
+          "..Cx........c...",
+          "..Cx........c...",
+          "..Cx........c...",
+          "..Cx........c...",
+          "..Cx........c...",
+          "..Cx........c...",
+          "..Cx........c...",
+          "..Cx........c...",
+          "..Ccccccccccc...",
+          "................",
+          "................",
+          "................",
+      }),
+      Ui);
   for (int i = 0; i < 4; ++i) Add(out, "video_" + std::to_string(i), VideoFrame(i), Ui);
   {
     Canvas grey(VideoFrame(0));

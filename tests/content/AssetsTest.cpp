@@ -39,7 +39,8 @@ const SpriteCase Cases[] = {
     {"flag_uk", 16, 11, true, 0},       {"flag_es", 16, 11, true, 0},       {"flag_pt", 16, 11, true, 0},
     {"flag_it", 16, 11, true, 0},       {"flag_de", 16, 11, true, 0},       {"flag_fr", 16, 11, true, 0},
     {"music_on", 16, 16, true, 0},      {"music_off", 16, 16, true, 0},     {"sound_on", 16, 16, true, 0},
-    {"sound_off", 16, 16, true, 0},     {"video_0", 24, 16, true, 0},       {"video_1", 24, 16, true, 0},
+    {"sound_off", 16, 16, true, 0},     {"switch_on", 16, 16, true, 0},     {"switch_off", 16, 16, true, 0},
+    {"video_0", 24, 16, true, 0},       {"video_1", 24, 16, true, 0},
     {"video_2", 24, 16, true, 0},       {"video_3", 24, 16, true, 0},       {"video_disabled", 24, 16, true, 0},
     {"icon_settings", 16, 16, true, 0}, {"icon_leaderboard", 16, 16, true, 0},
     {"icon_achievements", 16, 16, true, 0}, {"icon_close", 10, 10, true, 0}, {"icon_ascend", 16, 16, true, 0},
@@ -113,6 +114,7 @@ TEST(PixelArtTest, AnimationFramesDifferAndStatesAreDistinct) {
       {"video_0", "video_1", "video_2", "video_3", "video_disabled"},
       {"music_on", "music_off"},
       {"sound_on", "sound_off"},
+      {"switch_on", "switch_off"},
       {"red_gem", "red_gem_empty"},
   };
   for (const auto& group : groups)

@@ -157,4 +157,25 @@ stop_game
 taps=$("$savetool" dump "$work/data/DataGame.data" | sed -n 's/^ *"TouchNumber": \([0-9.]*\).*/\1/p')
 [ "$taps" = "2" ] || [ "$taps" = "2.0" ] || fail "a tall window's click on the veins: the save holds $taps taps, expected 2"
 
+# 8. The settings panel's switches, pressed in the window: mute in background (off in
+# window.conf since 5) and fullscreen; both are kept in window.conf at quit, not in the save.
+start_game
+read -r x y w h < <(geometry)
+H=$((h * 720 / w))  # the screen's height for the window's shape (no bars: it is within range)
+cy=$((H / 2 + 40))
+click() {  # X Y of the 720-wide screen, Y from its bottom
+  xdotool mousemove --sync $((x + $1 * w / 720)) $((y + h - $2 * w / 720)) click 1
+  sleep 0.5
+}
+click 632 $((H - 116))   # the settings button
+click 530 $((cy + 58))   # mute in background
+click 530 $((cy - 418))  # fullscreen
+sleep 1
+read -r fx fy fw fh < <(geometry)
+[ "$fw" -eq 1366 ] && [ "$fh" -eq 768 ] || fail "the fullscreen switch gave ${fw}x${fh}, not the whole screen"
+stop_game
+grep -qx 'mute-in-background 1' "$conf" || fail "the mute in background switch not kept: $(tr '\n' ' ' <"$conf")"
+grep -qx 'fullscreen 1' "$conf" || fail "the fullscreen switch not kept: $(tr '\n' ' ' <"$conf")"
+"$savetool" dump "$work/data/DataGame.data" | grep -qi 'mute\|fullscreen' && fail "the save holds a window setting"
+
 echo "window test passed"

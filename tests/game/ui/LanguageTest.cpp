@@ -168,7 +168,8 @@ TEST(LanguageTest, SwitchingLanguageChangesNoNumberOnScreen) {
       const nlohmann::json& w = it.value();
       const bool caption = std::find(CaptionWidgetNames.begin(), CaptionWidgetNames.end(), name) != CaptionWidgetNames.end() ||
                            name.rfind("TextStatisticsCaption", 0) == 0 || name == "TextTitleStatistics" ||
-                           name.rfind("TextExport", 0) == 0 || name.rfind("TextImport", 0) == 0;
+                           name.rfind("TextExport", 0) == 0 || name.rfind("TextImport", 0) == 0 ||
+                           name == "TextMuteInBackground" || name == "TextFullscreen" || name == "TextKeys";
       if (caption || !w.contains("text")) continue;
       const std::string text = w["text"];
       // The bulk-buy caption names its row by the row's title; its numbers follow the "×".

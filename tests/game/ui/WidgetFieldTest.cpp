@@ -8,6 +8,7 @@
 #include "game/stats/Statistics.h"
 #include "game/ui/SaveTransferController.h"
 #include "game/ui/UIController.h"
+#include "game/ui/WindowSwitches.h"
 #include "game/upgrades/BulkBuy.h"
 #include "tests/app/GameFixture.h"
 
@@ -47,13 +48,17 @@ TEST(WidgetFieldTest, EveryFieldIsWiredToTheObjectItsTableNames) {
   ASSERT_NE(bulk, nullptr);
   ExpectWired(*bulk, scene, widgets, keys);
   ExpectWired(*f.AppRef().Handles().saveTransfer, scene, widgets, keys);
+  Vendrisk::WindowSwitches* switches = nullptr;
+  scene.ForEach<Vendrisk::WindowSwitches>([&switches](Vendrisk::WindowSwitches& w) { switches = &w; });
+  ASSERT_NE(switches, nullptr);
+  ExpectWired(*switches, scene, widgets, keys);
   // The rest of the snapshot's widgets are the statistics' numbered rows.
   for (const auto& [name, widget] : widgets.items()) {
     if (keys.count(name) == 0) {
       EXPECT_EQ(name.rfind("TextStatistics", 0), 0u) << name;
     }
   }
-  EXPECT_EQ(keys.size(), 94u + 4 + 3 + 7);
+  EXPECT_EQ(keys.size(), 94u + 4 + 3 + 7 + 6);
 }
 
 }  // namespace
