@@ -17,6 +17,7 @@ import hashlib
 import json
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -63,14 +64,21 @@ page_files = {role: {'name': names[role], 'bytes': len(files[names[role]]),
 # The build's version: one hash over every hashed file and the page's and worker's sources.
 version = digest(''.join(sorted(files)).encode() + (stage / 'index.html').read_bytes() + (stage / 'sw.js').read_bytes())[:16]
 
+# The three downloads start at the page's head (the script's fetch takes the preloaded answer).
+preload = '\n'.join(f'<link rel="preload" href="{names[role]}" as="fetch" crossorigin>' for role in ('wasm', 'data', 'js'))
 inline_icon = 'data:image/png;base64,' + __import__('base64').b64encode((icons / 'icon-32.png').read_bytes()).decode()
 html = (stage / 'index.html').read_text(encoding='utf-8')
 for key, value in (('@DV_FILES@', json.dumps(page_files)), ('@DV_VERSION@', version),
                    ('@DV_MANIFEST@', names['manifest']), ('@DV_ICON@', inline_icon),
-                   ('@DV_TOUCH_ICON@', icon_files['192'])):
+                   ('@DV_TOUCH_ICON@', icon_files['192']), ('@DV_PRELOAD@', preload)):
     if key not in html:
         sys.exit(f'pack: index.html has no {key}')
     html = html.replace(key, value)
+# The served page leaves out the source's comments (about 1.6 kB as brotli on a first visit):
+# whole-line // comments, /* */ in the styles, <!-- --> in the markup.
+html = re.sub(r'(?m)^[ \t]*//.*\n', '', html)
+html = re.sub(r'<style>.*?</style>', lambda m: re.sub(r'/\*.*?\*/', '', m.group(0), flags=re.S), html, flags=re.S)
+html = re.sub(r'<!--.*?-->\n?', '', html, flags=re.S)
 files['index.html'] = html.encode('utf-8')
 
 # The service worker keeps the page and every hashed file (it answers the folder itself, the
