@@ -1,9 +1,14 @@
 #pragma once
-// Whole-file reads and writes for tests that compare save files byte for byte.
+// Whole-file reads and writes for tests that compare save files byte for byte, and the odd files
+// of the hostile-path tables.
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +59,18 @@ inline void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t
   std::filesystem::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// a Unix socket bound at `at` (and closed, the socket file left); false when none could be made
+[[nodiscard]] inline bool MakeSocket(const std::filesystem::path& at) {
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (s < 0 || at.string().size() >= sizeof address.sun_path) return false;
+  std::strncpy(address.sun_path, at.c_str(), sizeof address.sun_path - 1);
+  const bool bound = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(s);
+  return bound;
 }
 
 /// a save file from tests/data/saves

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/core/SaveFormat.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

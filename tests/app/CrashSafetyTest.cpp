@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "game/core/SaveFormat.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "game/core/SaveBackups.h"
 #include "game/core/SaveFormat.h"
 #include "game/core/SaveText.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 #include "tests/TestFiles.h"
 
 namespace {
@@ -208,8 +208,7 @@ TEST(DataFolderTest, ASaveThePlayerMayNotReadKeepsItsPlaceAndIsNeverSavedOver) {
   saved.TouchNumber = 5;
   saved.GoldGems = 5;
   const std::vector<uint8_t> bytes = Vendrisk::SerializeGameData(saved);
-  const fs::path save = data / "DataGame.data";
-  std::ofstream(save, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const fs::path save = App::Testing::WriteSaveIn(data, saved);
   ASSERT_EQ(::chmod(save.c_str(), root ? 0600 : 0000), 0);
 
   const Ran denied = RunToEnd(folder.Path(), data, "frames 1\nclick Veins\nclick Veins\nreport\nquit\n", root);
@@ -278,16 +277,7 @@ TEST(DataFolderTest, TheLockHoldsWhateverSitsAtItsPathOrTheGameDoesNotStart) {
       case Kind::Device: ASSERT_EQ(::mknod(lock.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); break;  // as /dev/null
       case Kind::SymlinkToFile: fs::create_symlink(outside, lock); break;
       case Kind::DanglingSymlink: fs::create_symlink(folder.Path() / "nowhere", lock); break;
-      case Kind::Socket: {
-        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un at{};
-        at.sun_family = AF_UNIX;
-        ASSERT_LT(lock.string().size(), sizeof at.sun_path);
-        std::strncpy(at.sun_path, lock.c_str(), sizeof at.sun_path - 1);
-        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-        ::close(s);
-        break;
-      }
+      case Kind::Socket: ASSERT_TRUE(Tests::MakeSocket(lock)); break;
       case Kind::UnwritableFolder: ASSERT_EQ(::chmod(data.c_str(), root ? 0755 : 0555), 0); break;
     }
     if (nobody && c.kind != Kind::UnwritableFolder) {
@@ -397,16 +387,7 @@ TEST(DataFolderTest, EachThingAtTheSavePathIsPlayedOrHeldBackAndNothingIsLost) {
         break;
       case Kind::Fifo: ASSERT_EQ(::mkfifo(save.c_str(), 0644), 0); break;
       case Kind::Folder: fs::create_directories(save / "inner"); break;
-      case Kind::Socket: {
-        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un at{};
-        at.sun_family = AF_UNIX;
-        ASSERT_LT(save.string().size(), sizeof at.sun_path);
-        std::strncpy(at.sun_path, save.c_str(), sizeof at.sun_path - 1);
-        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-        ::close(s);
-        break;
-      }
+      case Kind::Socket: ASSERT_TRUE(Tests::MakeSocket(save)); break;
       case Kind::Device: ASSERT_EQ(::mknod(save.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); break;
       case Kind::DanglingSymlink: fs::create_symlink(folder.Path() / "nowhere", save); break;
       case Kind::SymlinkToFifo:

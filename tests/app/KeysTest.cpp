@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

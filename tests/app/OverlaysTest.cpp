@@ -6,7 +6,7 @@
 
 #include "app/lib/Overlays.h"
 #include "engine/render/Screenshot.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

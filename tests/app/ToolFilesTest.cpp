@@ -17,7 +17,7 @@
 #include "game/core/SaveFormat.h"
 #include "game/core/SaveStorage.h"
 #include "game/core/SaveText.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 #include "tests/TestFiles.h"
 
 namespace {

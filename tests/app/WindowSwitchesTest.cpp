@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

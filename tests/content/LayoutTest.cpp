@@ -14,7 +14,7 @@
 #include "engine/Camera.h"
 #include "engine/Widgets.h"
 #include "engine/render/Renderer.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 #include "tests/content/Screens.h"
 
 namespace {

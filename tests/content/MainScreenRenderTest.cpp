@@ -6,7 +6,7 @@
 
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Screenshot.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

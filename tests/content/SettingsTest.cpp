@@ -8,7 +8,7 @@
 
 #include "content/Settings.h"
 #include "engine/Log.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

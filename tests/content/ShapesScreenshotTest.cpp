@@ -14,7 +14,7 @@
 #include "app/lib/Overlays.h"
 #include "content/GameScene.h"
 #include "engine/render/Screenshot.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 #include "tests/content/Screens.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Log.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace Engine {
 namespace {

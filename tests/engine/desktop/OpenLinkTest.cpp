@@ -11,7 +11,7 @@
 
 #include "engine/Device.h"
 #include "engine/Platform.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "game/core/SaveBackups.h"
 #include "game/core/SaveFormat.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "game/core/SaveFormat.h"
 #include "game/services/PlayServicesController.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

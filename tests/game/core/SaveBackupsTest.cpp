@@ -8,7 +8,7 @@
 #include <map>
 
 #include "game/core/SaveFormat.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 #include "tests/TestFiles.h"
 
 namespace Vendrisk {

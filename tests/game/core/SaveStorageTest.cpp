@@ -203,12 +203,7 @@ TEST_F(SaveStorageTest, FilesThatCannotBeReadKeepTheirPlaceAndAreNeverSavedOver)
         ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
       }
       if (kind == "socket") {
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", target.c_str());
-        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        close(fd);
+        ASSERT_TRUE(Tests::MakeSocket(target));
       }
       if (kind == "device") fs::create_symlink("/dev/zero", target);
       if (kind == "dangling symlink") fs::create_symlink(root / "nowhere", target);

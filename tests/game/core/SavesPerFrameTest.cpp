@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/TestFiles.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/Widgets.h"
 #include "game/mine/MinerController.h"
 #include "game/mine/TapVeins.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace MineTest {
 

@@ -356,10 +356,7 @@ TEST(MinerTest, AnEmptyHandedMinerTouchingTheHouseIsPaidAndWalksOn) {
     r.TimeMining = DefaultMiningTime;
     g.Miners.Add(r);
     g.HiredMiners = 1;
-    std::filesystem::create_directories(folder.Path() / "data");
-    const std::vector<uint8_t> bytes = Vendrisk::SerializeGameData(g);
-    std::ofstream(folder.Path() / "data" / "DataGame.data", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    App::Testing::WriteSave(folder, g);
   }
   GameFixture f({}, folder.Path() / "data");
   const std::vector<FrameState> t = Trace(f, 10);

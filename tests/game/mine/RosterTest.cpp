@@ -39,10 +39,7 @@ void WriteSave(const std::filesystem::path& folder, const std::vector<GameData::
   GameData g;
   for (const auto& r : records) g.Miners.Add(r);
   g.HiredMiners = static_cast<int32_t>(records.size());
-  std::filesystem::create_directories(folder);
-  const std::vector<uint8_t> bytes = Vendrisk::SerializeGameData(g);
-  std::ofstream(folder / "DataGame.data", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                 static_cast<std::streamsize>(bytes.size()));
+  App::Testing::WriteSaveIn(folder, g);
 }
 
 MinerController* MinerAt(GameFixture& f, float x) {

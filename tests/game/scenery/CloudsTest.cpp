@@ -14,7 +14,7 @@
 #include "engine/Widgets.h"
 #include "game/scenery/CloudController.h"
 #include "game/scenery/Rotate.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {

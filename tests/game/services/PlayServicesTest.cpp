@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "game/services/KorvathIds.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
+#include "tests/Snapshots.h"
 
 namespace {
 
 using App::Testing::GameFixture;
 using nlohmann::json;
+using Tests::Logged;
+using Tests::ProgressIds;
 
 const KorvathIds ids;
 
@@ -25,22 +28,11 @@ bool SignInOnTheDevice(GameFixture& f) {
   return games.IsAuthenticated();
 }
 
-std::vector<std::string> Progress(const json& s) {
-  std::vector<std::string> out;
-  for (const auto& r : s["games"]["progressReports"]) out.push_back(r["id"].get<std::string>());
-  return out;
-}
-
-bool Logged(const json& s, const std::string& line) {
-  const auto& log = s["log"];
-  return std::any_of(log.begin(), log.end(), [&](const json& l) { return l.get<std::string>() == line; });
-}
-
 /// Progress reports made by the next script lines.
 std::vector<std::string> ReportsOf(GameFixture& f, const std::string& lines) {
   const std::size_t before = f.Snap()["games"]["progressReports"].size();
   f.Run(lines);
-  const std::vector<std::string> all = Progress(f.Snap());
+  const std::vector<std::string> all = ProgressIds(f.Snap());
   return {all.begin() + static_cast<long>(before), all.end()};
 }
 
@@ -307,7 +299,7 @@ TEST(PlayServicesTest, DeliveriesCheckTheGoldAchievementsAtTheirThresholds) {
     const std::size_t reports = f.Snap()["games"]["progressReports"].size();
     for (int frame = 0; frame < 600 && f.Data().GoldGems == before; ++frame) f.Run("frames 1");
     ASSERT_NE(f.Data().GoldGems, before) << "a delivery";
-    const std::vector<std::string> all = Progress(f.Snap());
+    const std::vector<std::string> all = ProgressIds(f.Snap());
     EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(reports), all.end()), UpTo(gold, c.level));
   }
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/services/AdMobController.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

@@ -8,12 +8,14 @@
 #include "engine/Widgets.h"
 #include "engine/render/Renderer.h"
 #include "game/stats/Statistics.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
+#include "tests/Snapshots.h"
 
 namespace {
 
 using App::Testing::GameFixture;
 using App::Testing::TempFolder;
+using Tests::Active;
 namespace fs = std::filesystem;
 
 Vendrisk::Statistics& Stats(GameFixture& f) {
@@ -25,8 +27,6 @@ std::string Repeat(const std::string& lines, int times) {
   for (int i = 0; i < times; ++i) out += lines;
   return out;
 }
-
-bool Active(const nlohmann::json& s, const char* widget) { return s["widgets"][widget]["active"].get<bool>(); }
 
 // One tap a second and a miner at work, at 30 frames a second: the figures follow what was
 // earned, and gold per second is measured over the game's own clock and the last minute only.

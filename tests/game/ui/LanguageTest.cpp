@@ -10,7 +10,7 @@
 #include "game/core/SaveFormat.h"
 #include "game/ui/LocalisedTexts.h"
 #include "tests/TestFiles.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

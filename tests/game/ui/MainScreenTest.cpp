@@ -6,17 +6,17 @@
 #include <utility>
 #include <vector>
 
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
+#include "tests/Snapshots.h"
 
 namespace {
 
 using App::Testing::GameFixture;
+using Tests::Active;
 
 constexpr const char* MainButtons[] = {"ButtonSettings", "ButtonRedGems", "ButtonLeaderboard", "ButtonAchievements"};
 constexpr const char* BuyButtons[] = {"ButtonImproveTouch", "ButtonContratationMiner", "ButtonMinerSpeed", "ButtonMinerGoldChain",
                                       "ButtonMiningSpeed"};
-
-bool Active(const nlohmann::json& s, const char* widget) { return s["widgets"][widget]["active"].get<bool>(); }
 
 /// Plays until the rating invitation is on screen (180 s in 0.5 s frames, one more to show it).
 void PlayUntilInvitation(GameFixture& f) {

@@ -25,7 +25,8 @@
 #include "game/ui/SaveTransferTexts.h"
 #include "engine/render/Renderer.h"
 #include "engine/Widgets.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
+#include "tests/Snapshots.h"
 #include "tests/TestFiles.h"
 
 namespace {
@@ -34,9 +35,9 @@ namespace fs = std::filesystem;
 using App::Testing::GameFixture;
 using App::Testing::TempFolder;
 using nlohmann::json;
-
-std::string Text(const json& s, const std::string& widget) { return s["widgets"][widget]["text"].get<std::string>(); }
-bool Active(const json& s, const std::string& widget) { return s["widgets"][widget]["active"].get<bool>(); }
+using Tests::Active;
+using Tests::LogMentions;
+using Tests::Text;
 
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -51,14 +52,6 @@ std::vector<std::string> Names(const fs::path& folder) {
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-/// Whether `line` is in the snapshot's log.
-bool Logged(const json& s, const std::string& line) {
-  for (const json& l : s["log"]) {
-    if (l.get<std::string>().find(line) != std::string::npos) return true;
-  }
-  return false;
 }
 
 /// While held, this thread's file access is checked as for the unprivileged user 65534: a root
@@ -78,15 +71,6 @@ class AsNobody {
   bool root;
 };
 
-void MakeSocket(const fs::path& at) {
-  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(at.string().size(), sizeof address.sun_path);
-  std::strncpy(address.sun_path, at.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ::close(s);
-}
 
 enum class Kind { Nothing, Folder, SymlinkToFolder, DanglingSymlink, File, Fifo, Socket, Device, Unwritable, FullDisk };
 
@@ -127,7 +111,7 @@ TEST(SaveExportFilesTest, ExportWritesAFileWhereItCanAndNeverLosesTheSave) {
       case Kind::DanglingSymlink: fs::create_symlink(outside.Path() / "nowhere", exports); break;
       case Kind::File: std::ofstream(exports) << "junk"; break;
       case Kind::Fifo: ASSERT_EQ(::mkfifo(exports.c_str(), 0644), 0); break;
-      case Kind::Socket: MakeSocket(exports); break;
+      case Kind::Socket: ASSERT_TRUE(Tests::MakeSocket(exports)); break;
       case Kind::Device: ASSERT_EQ(::mknod(exports.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); break;
       case Kind::Unwritable:
         fs::create_directory(exports);
@@ -164,15 +148,15 @@ TEST(SaveExportFilesTest, ExportWritesAFileWhereItCanAndNeverLosesTheSave) {
       if (c.kind == Kind::Folder) {
         EXPECT_EQ(ReadText(exports / names.front()), earlier);
       }
-      EXPECT_TRUE(Logged(s, "Export: the save text written to " + (exports / name).string()));
+      EXPECT_TRUE(LogMentions(s, "Export: the save text written to " + (exports / name).string()));
       EXPECT_EQ(Text(s, "TextSaveTransfer"), "Copied to the clipboard and saved as " + name + " in " + exports.string() + ".");
     } else {
-      EXPECT_TRUE(Logged(s, std::string("Export: the save text could not be written to a file: ") +
+      EXPECT_TRUE(LogMentions(s, std::string("Export: the save text could not be written to a file: ") +
                                 (c.kind == Kind::Unwritable || c.kind == Kind::FullDisk ? "cannot " : "the exports folder ") +
                                 (c.kind == Kind::FullDisk ? "write " : c.kind == Kind::Unwritable ? "create " : "") + exports.string() +
                                 c.why))
           << s["log"];
-      EXPECT_TRUE(Logged(s, c.kind == Kind::Unwritable ? "Permission denied" : c.kind == Kind::FullDisk ? "File too large" : c.why));
+      EXPECT_TRUE(LogMentions(s, c.kind == Kind::Unwritable ? "Permission denied" : c.kind == Kind::FullDisk ? "File too large" : c.why));
       EXPECT_EQ(Text(s, "TextSaveTransfer"), "Save copied to the clipboard; no file could be written.");
       EXPECT_EQ(fs::symlink_status(exports).type(), c.kind == Kind::FullDisk ? fs::file_type::directory : placed)
           << "whatever was there keeps its place";
@@ -197,14 +181,14 @@ TEST(SaveExportFilesTest, ExportWritesAFileWhereItCanAndNeverLosesTheSave) {
       EXPECT_EQ(f.Data().GoldGems, 4321);
       EXPECT_EQ(f.OnDisk().GoldGems, 4321);
       EXPECT_EQ(Text(s, "TextSaveTransfer"), "Save imported.");
-      EXPECT_TRUE(Logged(s, "Imported a save from " + (exports / newest).string() + " (0 miners)"));
+      EXPECT_TRUE(LogMentions(s, "Imported a save from " + (exports / newest).string() + " (0 miners)"));
     } else {
       // Nothing to import: an empty folder, or one that is not looked into.
       EXPECT_FALSE(Active(s, "PanelImport"));
       EXPECT_EQ(Text(s, "TextSaveTransfer"), "The clipboard does not hold a valid save.");
       const bool folder = c.kind == Kind::Unwritable || c.kind == Kind::FullDisk;
-      EXPECT_EQ(Logged(s, "Import: the exports folder " + exports.string() + c.why + "; not looked into"), !folder) << s["log"];
-      EXPECT_TRUE(Logged(s, "Import refused: the clipboard holds no text"));
+      EXPECT_EQ(LogMentions(s, "Import: the exports folder " + exports.string() + c.why + "; not looked into"), !folder) << s["log"];
+      EXPECT_TRUE(LogMentions(s, "Import refused: the clipboard holds no text"));
       EXPECT_EQ(f.Data().GoldGems, 5);
     }
     ::chmod(exports.c_str(), 0755);
@@ -283,14 +267,14 @@ TEST(SaveExportFilesTest, ImportTakesTheNewestFileOfThePlayersAndRefusesWhatItCa
     }
     json s = f.Snap();
     if (*c.line != '\0') {
-      EXPECT_TRUE(Logged(s, c.line)) << s["log"];
+      EXPECT_TRUE(LogMentions(s, c.line)) << s["log"];
     }
     if (c.gold != 0) {
       ASSERT_TRUE(Active(s, "PanelImport"));
       f.Run("press ButtonImportYes\nframes 1");
       EXPECT_EQ(f.Data().GoldGems, c.gold);
       EXPECT_EQ(f.OnDisk().GoldGems, c.gold);
-      EXPECT_TRUE(Logged(f.Snap(), c.gold == 333   ? std::string("from the clipboard")
+      EXPECT_TRUE(LogMentions(f.Snap(), c.gold == 333   ? std::string("from the clipboard")
                                    : c.gold == 222 ? "from " + carried.string()
                                                    : "from " + older_file.string()));
     } else {

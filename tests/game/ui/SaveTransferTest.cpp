@@ -15,7 +15,8 @@
 #include "game/core/SaveBackups.h"
 #include "game/core/SaveFormat.h"
 #include "game/core/SaveText.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
+#include "tests/Snapshots.h"
 #include "tests/TestFiles.h"
 
 namespace {
@@ -24,9 +25,8 @@ using Tests::ReadBytes;
 
 using App::Testing::GameFixture;
 using nlohmann::json;
-
-std::string Text(const json& s, const std::string& widget) { return s["widgets"][widget]["text"].get<std::string>(); }
-bool Active(const json& s, const std::string& widget) { return s["widgets"][widget]["active"].get<bool>(); }
+using Tests::Active;
+using Tests::Text;
 
 // A run with three miners on their way and some gold, a few seconds in.
 void PlayARun(GameFixture& f, double gold) {

@@ -10,7 +10,7 @@
 #include "game/ui/UIController.h"
 #include "game/ui/WindowSwitches.h"
 #include "game/upgrades/BulkBuy.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 
 #include "game/core/GameDataJson.h"
 #include "game/services/KorvathIds.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
+#include "tests/Snapshots.h"
 
 namespace {
 
 using App::Testing::GameFixture;
 using nlohmann::json;
-
-std::string Text(const json& s, const std::string& widget) { return s["widgets"][widget]["text"].get<std::string>(); }
-bool Active(const json& s, const std::string& widget) { return s["widgets"][widget]["active"].get<bool>(); }
+using Tests::Active;
+using Tests::Text;
 
 std::string Num(double v) {
   char buffer[64];

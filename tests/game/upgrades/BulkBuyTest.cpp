@@ -7,7 +7,7 @@
 #include "game/core/GameDataJson.h"
 #include "game/core/SaveFormat.h"
 #include "game/upgrades/BulkBuy.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 namespace {
 

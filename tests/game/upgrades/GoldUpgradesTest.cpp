@@ -10,22 +10,17 @@
 
 #include "game/core/SaveFormat.h"
 #include "game/services/KorvathIds.h"
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
+#include "tests/Snapshots.h"
 
 namespace {
 
 using App::Testing::GameFixture;
 using nlohmann::json;
-
-std::string Text(const json& s, const std::string& widget) { return s["widgets"][widget]["text"].get<std::string>(); }
-bool Active(const json& s, const std::string& widget) { return s["widgets"][widget]["active"].get<bool>(); }
-bool Interactable(const json& s, const std::string& widget) { return s["widgets"][widget]["interactable"].get<bool>(); }
-
-std::vector<std::string> ProgressIds(const json& s) {
-  std::vector<std::string> ids;
-  for (const auto& r : s["games"]["progressReports"]) ids.push_back(r["id"].get<std::string>());
-  return ids;
-}
+using Tests::Active;
+using Tests::Interactable;
+using Tests::ProgressIds;
+using Tests::Text;
 
 /// One level upgrade: its button, record field, row widgets and the first four prices.
 struct LevelRow {
@@ -192,10 +187,7 @@ TEST(GoldUpgradesTest, SpeedRowsStopAtTheMaximaTheSaveCarries) {
       g.SpeedLevelMinerWalk = max == 40 ? 39 : 1;
       g.SpeedLevelMinerMining = max == 70 ? 69 : 1;
       g.GoldGems = row.lastPrice;
-      std::filesystem::create_directories(data);
-      const std::vector<uint8_t> bytes = Vendrisk::SerializeGameData(g);
-      std::ofstream(data / "DataGame.data", std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      App::Testing::WriteSaveIn(data, g);
     }
     GameFixture f({}, data);
     f.Run("frames 1");

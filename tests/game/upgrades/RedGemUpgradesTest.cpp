@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
+#include "tests/Snapshots.h"
 
 namespace {
 
 using App::Testing::GameFixture;
 using nlohmann::json;
-
-std::string Text(const json& s, const std::string& widget) { return s["widgets"][widget]["text"].get<std::string>(); }
-bool Interactable(const json& s, const std::string& widget) { return s["widgets"][widget]["interactable"].get<bool>(); }
+using Tests::Interactable;
+using Tests::Text;
 
 struct RedRow {
   const char* button;

@@ -1,4 +1,4 @@
-#include "tests/app/GameFixture.h"
+#include "tests/GameFixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,9 +13,15 @@
 
 namespace App::Testing {
 
+std::filesystem::path WriteSaveIn(const std::filesystem::path& data, const GameData& game) {
+  const std::filesystem::path save = data / "DataGame.data";
+  Tests::WriteBytes(save, Vendrisk::SerializeGameData(game));
+  return save;
+}
+
 std::filesystem::path WriteSave(const TempFolder& folder, const GameData& game) {
   const std::filesystem::path data = folder.Path() / "data";
-  Tests::WriteBytes(data / "DataGame.data", Vendrisk::SerializeGameData(game));
+  WriteSaveIn(data, game);
   return data;
 }
 

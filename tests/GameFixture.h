@@ -28,6 +28,8 @@ class TempFolder {
   std::filesystem::path path;
 };
 
+/// Writes `game` as the save of the data folder `data` (made if missing); the save file.
+std::filesystem::path WriteSaveIn(const std::filesystem::path& data, const GameData& game);
 /// Writes `game` as the save of `folder`/data, which a fixture then starts on; that data folder.
 std::filesystem::path WriteSave(const TempFolder& folder, const GameData& game);
 
