@@ -9,6 +9,7 @@
 
 #include "game/core/DataController.h"
 #include "game/core/SaveFormat.h"
+#include "tests/game/SceneFixture.h"
 #include "tests/game/mine/MineTestKit.h"
 
 namespace {
@@ -414,6 +415,49 @@ TEST(MinerTest, AWalkingSpeedUpgradeTakesEffectWithinTwoFrames) {
     EXPECT_NEAR(dx, -faster * PhysicsStep, 1e-5f);
   }
   EXPECT_GE(steps, 4);
+}
+
+// The miner's own reading of the record, on a bare scene holding only the record, the constants
+// and one miner wired by hand: speed SpeedMinerWalk + level x multiplier and full mining time
+// SpeedMinerMining - level x multiplier, in 32-bit arithmetic (the same values as through the
+// whole game above).
+TEST(MinerTest, OnABareSceneSpeedAndMiningTimeAreTheMinersReadingOfTheRecord) {
+  auto levels = [](double walk, double mining) {
+    GameData g;
+    g.SpeedLevelMinerWalk = walk;
+    g.SpeedLevelMinerMining = mining;
+    return g;
+  };
+  // Tuning values that a save carries: 0.7 + 7 x 0.3 and 20 - 13 x 0.15.
+  GameData tuned = levels(7, 13);
+  tuned.SpeedMinerWalk = 0.7f;
+  tuned.SpeedMinerWalkMultiplier = 0.3f;
+  tuned.SpeedMinerMining = 20;
+  tuned.SpeedMinerMiningMultiplier = 0.15f;
+  struct Row {
+    GameData record;
+    float speed;
+    float miningTime;
+  };
+  const Row rows[] = {
+      {levels(6, 42), 0x1.b33334p+0f, 0x1.f99998p+2f},
+      {levels(99, 160), 0x1.966668p+2f, 2.0f},
+      {tuned, 0x1.666668p+1f, 0x1.20ccccp+4f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.record.SpeedLevelMinerWalk);
+    Vendrisk::Testing::SceneFixture s(r.record);
+    Engine::GameObject& o = s.Object("Miner");
+    o.AddComponent<Engine::SpriteRenderer>();
+    o.AddComponent<Engine::Rigidbody2D>().gravityScale = 0;
+    auto& m = o.AddComponent<MinerController>();
+    m.Walking = true;
+    s.Load();
+    s.Frames(1);
+    EXPECT_EQ(m.Speed(), r.speed);
+    EXPECT_EQ(Body(m).Velocity().x, -r.speed);
+    EXPECT_EQ(m.TimeMining, r.miningTime);
+  }
 }
 
 }  // namespace

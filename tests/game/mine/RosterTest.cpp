@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "game/core/SaveFormat.h"
 #include "game/mine/MinersGenerator.h"
+#include "tests/game/SceneFixture.h"
 #include "tests/game/mine/MineTestKit.h"
 
 namespace {
@@ -224,6 +226,115 @@ TEST(RosterTest, AscensionRemovesEveryMinerButTheMarkerAndIdsStartAgain) {
   EXPECT_EQ(Miners(f)[0]->Id, 0);
   EXPECT_EQ(f.Data().Miners[0].Id, 0);
   EXPECT_EQ(f.Data().Miners[0].PositionX, Miners(f)[0]->Object().Position().x);
+}
+
+/// A bare scene with only the record, the constants and the roster wired by hand: the roster
+/// object, its spawn marker and a miner template.
+struct BareRoster {
+  explicit BareRoster(const GameData& g = {}) : scene(g) {
+    Engine::GameObject& rosterObject = scene.Object("Miners", "Miners");
+    roster = &rosterObject.AddComponent<Vendrisk::MinersGenerator>();
+    Engine::GameObject& origin = scene.scene->CreateObject("OriginMiners", &rosterObject);
+    origin.SetTag("OriginMiners");
+    origin.SetPosition(Spawn);
+    Engine::GameObject& miner = scene.scene->CreateTemplate("Miner");
+    miner.AddComponent<Engine::SpriteRenderer>();
+    miner.AddComponent<Engine::Rigidbody2D>();
+    miner.AddComponent<MinerController>();
+    roster->Miner = &miner;
+    roster->PlayfieldMin = {-3.6f, -1.0f};
+    roster->PlayfieldMax = {3.6f, 6.4f};
+    scene.Load();
+  }
+  /// The miners the roster made, in the order it made them.
+  std::vector<MinerController*> Made() const {
+    std::vector<MinerController*> made;
+    for (Engine::GameObject* child : roster->Object().Children()) {
+      if (auto* m = child->GetComponent<MinerController>()) made.push_back(m);
+    }
+    return made;
+  }
+  static constexpr Engine::Vec3 Spawn{1.3f, -0.6f, 0};
+  Vendrisk::Testing::SceneFixture scene;
+  Vendrisk::MinersGenerator* roster = nullptr;
+};
+
+// The roster alone: a hire is a copy of the template at the marker, under the roster, and its
+// record starts as the miner does (the next id, walking left, there, a full mining time).
+TEST(RosterTest, OnABareSceneAHireStartsAtTheMarkerWithItsRecordAsTheMiner) {
+  GameData g;
+  g.SpeedLevelMinerMining = 4;
+  BareRoster b(g);
+  b.roster->GenerateNewMiner();
+  b.roster->GenerateNewMiner();
+  const std::vector<MinerController*> made = b.Made();
+  ASSERT_EQ(made.size(), 2u);
+  const auto& records = b.scene.Record().Miners;
+  ASSERT_EQ(records.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(made[k]->Id, static_cast<double>(k));
+    EXPECT_TRUE(made[k]->Walking && made[k]->Left && !made[k]->Right && !made[k]->Mining && !made[k]->WalkingWithGold);
+    EXPECT_EQ(made[k]->Object().Position().x, BareRoster::Spawn.x);
+    EXPECT_EQ(made[k]->Object().Position().y, BareRoster::Spawn.y);
+    const GameData::Miner& r = records[k];
+    EXPECT_EQ(r.Id, static_cast<double>(k));
+    EXPECT_TRUE(r.Walking && r.Left && !r.Right && !r.Mining && !r.WalkingWithGold);
+    EXPECT_EQ(r.PositionX, BareRoster::Spawn.x);
+    EXPECT_EQ(r.PositionY, BareRoster::Spawn.y);
+    EXPECT_EQ(r.TimeMining, 10.0f - 4.0f * 0.05f);
+    EXPECT_EQ(made[k]->TimeMining, r.TimeMining);
+  }
+}
+
+// The roster alone, restoring records it is handed as they are (the save's own mending left
+// out): one miner an id, from its first record, in id order; what could not be simulated
+// mended, each with its line; an id with no record skipped with a line.
+TEST(RosterTest, OnABareSceneRestoringMendsEachRecordItCannotSimulateAndSkipsMissingIds) {
+  struct Case {
+    const char* name;
+    GameData::Miner record;
+    Engine::Vec3 at;  // where the miner comes back
+    bool walking, mining, left;
+    float timeMining;
+    const char* line;  // the log line, or nullptr
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"as saved", Record(0, {-1.0f, GroundY, 0}, false, true, false, 3.5f), {-1.0f, GroundY, 0}, false, true, true, 3.5f, nullptr},
+      {"outside the playfield", Record(0, {-9.0f, GroundY, 0}, true, false, false, 9.95f), BareRoster::Spawn, true, false, true, 9.95f,
+       "Miner 0: saved at (-9.000000, -0.610000, 0.000000), outside the playfield; put back at the spawn point"},
+      {"idle", Record(0, {-1.0f, GroundY, 0}, false, false, false, 9.95f), {-1.0f, GroundY, 0}, true, false, true, 9.95f,
+       "Miner 0: saved neither walking, mining nor carrying gold; set walking to the veins"},
+      {"endless mining", Record(0, {-1.0f, GroundY, 0}, false, true, false, inf), {-1.0f, GroundY, 0}, false, true, true, 0.0f,
+       "Miner 0: saved mining time inf; mining ends now"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BareRoster b;
+    auto& records = b.scene.Record().Miners;
+    records.Add(c.record);
+    records.Add(Record(2, {0.5f, GroundY, 0}, true, false, false, 9.95f));  // no miner 1
+    records.Add(Record(0, {2.0f, GroundY, 0}, true, false, false, 9.95f));  // a second miner 0: not restored
+    const std::size_t logged = b.scene.log.Lines().size();
+    b.roster->GenerateLoadMiner();
+    const std::vector<MinerController*> made = b.Made();
+    ASSERT_EQ(made.size(), 2u);
+    const MinerController& m = *made[0];
+    EXPECT_EQ(m.Id, 0.0);
+    EXPECT_EQ(m.Object().Position().x, c.at.x);
+    EXPECT_EQ(m.Object().Position().y, c.at.y);
+    EXPECT_EQ(m.Walking, c.walking);
+    EXPECT_EQ(m.Mining, c.mining);
+    EXPECT_EQ(m.Left, c.left);
+    EXPECT_EQ(m.TimeMining, c.timeMining);
+    EXPECT_EQ(made[1]->Id, 2.0);
+    std::vector<std::string> lines(b.scene.log.Lines().begin() + static_cast<std::ptrdiff_t>(logged), b.scene.log.Lines().end());
+    std::vector<std::string> expected;
+    if (c.line != nullptr) expected.push_back(c.line);
+    expected.push_back("Miner roster: no saved miner with id 1; skipped");
+    EXPECT_EQ(lines, expected);
+  }
 }
 
 }  // namespace
