@@ -243,9 +243,9 @@ class Player {
       if (p.kind >= 0 && p.seenStart) {
         const double seconds = Seconds(frame - p.since);
         if (p.kind == 0) {
-          walkDistance += Smoothing * (seconds * WalkSpeed(Data().SpeedLevelMinerWalk) - walkDistance);
+          walkDistance += Smoothing * (seconds * Vendrisk::WalkSpeed(Data0(), Data0().SpeedLevelMinerWalk) - walkDistance);
         } else {
-          const double full = MiningTime(Data().SpeedLevelMinerMining);
+          const double full = std::max(0.0f, Vendrisk::MiningTime(Data0(), Data0().SpeedLevelMinerMining));
           if (full > 0) miningShare += Smoothing * (seconds / full - miningShare);
         }
       }
@@ -261,17 +261,10 @@ class Player {
     return seconds > 0 ? (taps.back().second - taps.front().second) / seconds : 0;
   }
 
-  double WalkSpeed(double level) const {
-    const GameData& g = Data0();
-    return g.SpeedMinerWalk + static_cast<float>(level) * g.SpeedMinerWalkMultiplier;
-  }
-  double MiningTime(double level) const {
-    const GameData& g = Data0();
-    return std::max(0.0f, g.SpeedMinerMining - static_cast<float>(level) * g.SpeedMinerMiningMultiplier);
-  }
-  /// Seconds of one trip: out and back, and the mining.
+  /// Seconds of one trip: out and back, and the mining (none past the last mining level).
   double TripTime(double walkLevel, double miningLevel) const {
-    return 2 * walkDistance / WalkSpeed(walkLevel) + miningShare * MiningTime(miningLevel);
+    const GameData& g = Data0();
+    return 2 * walkDistance / Vendrisk::WalkSpeed(g, walkLevel) + miningShare * std::max(0.0f, Vendrisk::MiningTime(g, miningLevel));
   }
   /// Gold gems a tap gives, as its label shows.
   double TapGain(double tapLevel, double touchProduction) const {

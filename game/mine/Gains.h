@@ -1,5 +1,6 @@
 #pragma once
 #include "game/core/Constants.h"
+#include "game/core/GameData.h"
 
 namespace Vendrisk {
 
@@ -17,6 +18,20 @@ inline double DeliveryGain(double goldGainLevel, double minerProductionLevel, co
   const double gain = c.GetMinerGoldGain() + goldGainLevel * c.GetMinerGoldGainMultiplier();
   if (!(minerProductionLevel >= 1)) return gain;
   return gain + (gain * (c.GetMinerProductionMultiplier() * minerProductionLevel)) / 100;
+}
+
+/// Units a second a miner walks at walking-speed level `level`, from the record's base speed
+/// and step per level, in 32-bit arithmetic.
+inline float WalkSpeed(const GameData& g, double level) {
+  const float added = static_cast<float>(level) * g.SpeedMinerWalkMultiplier;
+  return g.SpeedMinerWalk + added;
+}
+
+/// Seconds a miner mines at mining-speed level `level`, from the record's base time and step
+/// per level, in 32-bit arithmetic (at or below 0 the mining ends in the frame it starts).
+inline float MiningTime(const GameData& g, double level) {
+  const float takenOff = static_cast<float>(level) * g.SpeedMinerMiningMultiplier;
+  return g.SpeedMinerMining - takenOff;
 }
 
 }  // namespace Vendrisk

@@ -119,16 +119,12 @@ void MinerController::GoToHouseMining() {
 
 void MinerController::CheckVelocity() {
   const GameData& g = *gameController->GameData;
-  const float level = static_cast<float>(g.SpeedLevelMinerWalk);
-  const float added = level * g.SpeedMinerWalkMultiplier;
-  speed = g.SpeedMinerWalk + added;
+  speed = WalkSpeed(g, g.SpeedLevelMinerWalk);
 }
 
 void MinerController::CheckMining() {
   const GameData& g = *gameController->GameData;
-  const float level = static_cast<float>(g.SpeedLevelMinerMining);
-  const float takenOff = level * g.SpeedMinerMiningMultiplier;
-  TimeMining = g.SpeedMinerMining - takenOff;
+  TimeMining = MiningTime(g, g.SpeedLevelMinerMining);
 }
 
 void MinerController::CheckCart() {
