@@ -557,7 +557,7 @@ void Renderer::Run(const Command& c, SDL_Texture* stretchedTexture) {
       SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
       SDL_SetTextureAlphaMod(c.texture, c.color.a);
       SDL_FRect dest = c.dest;
-      if (scaleX != 1 || scaleY != 1) {
+      if (software && (scaleX != 1 || scaleY != 1)) {
         // SDL's software renderer adds the letterbox's offset (output pixels) to a turned
         // copy's logical place before it scales it, which moves it by the offset times the
         // scale less one: the place it is given makes up for that (to a logical pixel).
