@@ -64,7 +64,12 @@ cmake_dep benchmark benchmark -DGIT_VERSION=1.7.1 -DBENCHMARK_ENABLE_TESTING=OFF
   -DHAVE_POSIX_REGEX=OFF -DHAVE_GNU_POSIX_REGEX=OFF -DHAVE_STEADY_CLOCK=ON -DHAVE_THREAD_SAFETY_ATTRIBUTES=OFF
 
 # SQLite: one amalgamation file, compiled straight (its autoconf build would probe for minutes).
-if [ "$(cat "$DV_WEB_DEPS/stamps/sqlite3" 2>/dev/null)" != "$DV_WEB_CFLAGS" ]; then
+# Left out what the game never asks of it (JSON, UTF-16, the write-ahead log, shared cache,
+# deprecated calls, progress callbacks, declared types): a smaller program.
+sqlite_flags="-DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -DSQLITE_DEFAULT_JOURNAL_MODE=DELETE -DSQLITE_OMIT_JSON \
+  -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_WAL -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_PROGRESS_CALLBACK \
+  -DSQLITE_OMIT_DECLTYPE -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0"
+if [ "$(cat "$DV_WEB_DEPS/stamps/sqlite3" 2>/dev/null)" != "$sqlite_flags $DV_WEB_CFLAGS" ]; then
   echo "== web: building sqlite3"
   src=$(srcdir sqlite3)
   obj="$DV_WEB_DEPS/obj/sqlite3"
@@ -76,11 +81,11 @@ if [ "$(cat "$DV_WEB_DEPS/stamps/sqlite3" 2>/dev/null)" != "$DV_WEB_CFLAGS" ]; t
     (cd "$obj/gen" && "$src/configure" --disable-tcl >"$obj.log" 2>&1 && make -j "$jobs" sqlite3.c sqlite3.h >>"$obj.log" 2>&1) ||
       { tail -n 30 "$obj.log"; exit 1; }
   fi
-  emcc $DV_WEB_CFLAGS -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -DSQLITE_DEFAULT_JOURNAL_MODE=DELETE \
-    -c "$amalgamation" -o "$obj/sqlite3.o"
+  # shellcheck disable=SC2086
+  emcc $DV_WEB_CFLAGS $sqlite_flags -c "$amalgamation" -o "$obj/sqlite3.o"
   emar rcs "$DV_WEB_PREFIX/lib/libsqlite3.a" "$obj/sqlite3.o"
   cp "$obj/gen/sqlite3.h" "$DV_WEB_PREFIX/include/"
-  printf '%s' "$DV_WEB_CFLAGS" >"$DV_WEB_DEPS/stamps/sqlite3"
+  printf '%s' "$sqlite_flags $DV_WEB_CFLAGS" >"$DV_WEB_DEPS/stamps/sqlite3"
 fi
 # nlohmann_json: the header alone (its CMake package would add the host's include folder).
 if [ ! -f "$DV_WEB_PREFIX/include/json/nlohmann/json.hpp" ]; then
