@@ -41,7 +41,7 @@ constexpr const char* Usage =
     "  --culture NAME        number format culture, e.g. en-US or es-ES (default: from LC_ALL, LC_NUMERIC, LANG)\n"
     "  --settings FILE       settings file (default: the installed deepveins.settings.json)\n"
     "  --screen WxH          headless: lay the screen out for a display of that shape, e.g. 390x844\n"
-    "                        (720 pixels across, 1280 to 1680 tall; default 720x1280)\n"
+    "                        (720 pixels across, 960 to 1680 tall; default 720x1280)\n"
     "  --help, --version\n"
     "\n"
     "Keys:\n"
@@ -208,7 +208,7 @@ int RunWindow(const Options& o) {
   std::string error;
   Engine::WindowSettings windowSettings;
   windowSettings.pressChoosesPath = o.pressChoosesPath;
-  windowSettings.leastLogicalHeight = static_cast<int>(Content::ScreenHeight);
+  windowSettings.leastLogicalHeight = static_cast<int>(Content::LeastScreenHeight);
   windowSettings.mostLogicalHeight = static_cast<int>(Content::MostScreenHeight);
   if (const auto config = Engine::Platform::ConfigFolder(); !config.empty()) windowSettings.placeFile = config / "window.conf";
   auto window = Engine::Window::Open(windowSettings, error);

@@ -224,14 +224,14 @@ struct RedGemBox {
 
 /// The three boxes, top to bottom.
 constexpr RedGemBox RedGemBoxes[] = {
-    {"TouchProduction", 232, &UI::TextTitleTouchProduction, &UI::TextTitleTouchProductionLevel, &UI::TextTouchProductionLevel,
+    {"TouchProduction", 216, &UI::TextTitleTouchProduction, &UI::TextTitleTouchProductionLevel, &UI::TextTouchProductionLevel,
      &UI::TextTitleTouchProductionUI, &UI::TextTouchProduction, &UI::ButtonIncreaseTouchProduction, &UI::TextTitleIncreaseTouchProduction,
      &UI::TextTitleIncreaseTouchProductionPrice, &UI::TextIncreaseTouchProductionPrice, &UI::ImproveTouchProduction},
     {"MinerProduction", -56, &UI::TextTitleMinerProduction, &UI::TextTitleMinerProductionLevel, &UI::TextMinerProductionLevel,
      &UI::TextTitleMinerContratationProduction, &UI::TextMinerContratationProduction, &UI::ButtonIncreaseMinerProduction,
      &UI::TextTitleIncreaseMinerProduction, &UI::TextTitleIncreaseMinerProductionPrice, &UI::TextIncreaseMinerProductionPrice,
      &UI::ImproveMinerProduction},
-    {"MaxMinerContratation", -344, &UI::TextTitleMaxMinerContratation, &UI::TextTitleMaxMinerContratationLevel,
+    {"MaxMinerContratation", -328, &UI::TextTitleMaxMinerContratation, &UI::TextTitleMaxMinerContratationLevel,
      &UI::TextMaxMinerContratationLevel, &UI::TextTitleMaxMinerContratationProduction, &UI::TextMaxMinerContratationProduction,
      &UI::ButtonIncreaseMaxMinerContratation, &UI::TextTitleIncreaseMaxMinerContratation, &UI::TextTitleIncreaseMaxMinerContratationPrice,
      &UI::TextIncreaseMaxMinerContratationPrice, &UI::ImproveMaxMiners},
@@ -535,7 +535,10 @@ Vendrisk::BulkBuy& BuildBulkToggle(Scene& scene, UiBuilder& ui, GameObject& canv
 void BuildGoldRows(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UIController& u, Vendrisk::BulkBuy& bulk) {
   float rowY[5];
   for (int k = 0; k < 5; ++k) rowY[k] = 520 - 112.0f * static_cast<float>(k);
-  GameObject& rows = ui.Node(canvasObject, "UpgradeRows", 360, 288, ScreenWidth, 576);
+  // The rows scroll where the screen is too short to show them all (SetScreenHeight).
+  GameObject& rowsView = ui.Node(canvasObject, "UpgradeRowsView", 360, 288, ScreenWidth, 576);
+  GameObject& rows = ui.Node(rowsView, "UpgradeRows", 360, 288, ScreenWidth, 576);
+  rowsView.AddComponent<Engine::ScrollView>().content = &rows;
   ui.Picture(rows, "RowsBack", 360, 288, ScreenWidth, 576, "ui_panel", false);
   auto rowFrame = [&](int k, std::string_view name) { ui.Picture(rows, name, 360, rowY[k], 704, 104, "ui_row", false); };
   auto buyButton = [&](int k, std::string_view name, std::function<void()> onClick) -> Button& {
@@ -669,28 +672,29 @@ void BuildRedGemsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UICont
   ImageWidget& redPanel = Panel(ui, canvasObject, WidgetObject(&UI::PanelRedGems));
   u.PanelRedGems = &redPanel;
   GameObject& rp = redPanel.Object();
-  ui.Picture(rp, "RedGemsFrame", 360, cy, 660, 1000, "ui_row", false);
-  u.TextTitleRedGemAvailable = &ui.Label(rp, WidgetObject(&UI::TextTitleRedGemAvailable), 220, cy + 430, 360, 60, "", 26, TextAnchor::MiddleRight, Gold);
-  ui.Picture(rp, "RedGemAvailableIcon", 420, cy + 430, 34, 34, "red_gem_small");
-  u.TextRedGemAvailable = &ui.Label(rp, WidgetObject(&UI::TextRedGemAvailable), 506, cy + 430, 132, 50, "0", 34, TextAnchor::MiddleLeft, Cream, true);
+  // 944 tall, so that it fits the shortest screen (960).
+  ui.Picture(rp, "RedGemsFrame", 360, cy, 660, 944, "ui_row", false);
+  u.TextTitleRedGemAvailable = &ui.Label(rp, WidgetObject(&UI::TextTitleRedGemAvailable), 220, cy + 408, 360, 60, "", 26, TextAnchor::MiddleRight, Gold);
+  ui.Picture(rp, "RedGemAvailableIcon", 420, cy + 408, 34, 34, "red_gem_small");
+  u.TextRedGemAvailable = &ui.Label(rp, WidgetObject(&UI::TextRedGemAvailable), 506, cy + 408, 132, 50, "0", 34, TextAnchor::MiddleLeft, Cream, true);
   for (const RedGemBox& r : RedGemBoxes) {
     const float y = cy + r.dy;
     const std::string names = r.names;
-    ui.Picture(rp, names + "Back", 360, y, 620, 280, "ui_row", false);
-    u.*r.title = &ui.Label(rp, WidgetObject(r.title), 360, y + 96, 580, 64, "", 24, TextAnchor::MiddleCenter, Gold);
-    u.*r.levelCaption = &ui.Label(rp, WidgetObject(r.levelCaption), 155, y + 34, 230, 36, "", 24, TextAnchor::MiddleRight);
-    u.*r.level = &ui.Label(rp, WidgetObject(r.level), 340, y + 34, 120, 40, "0", 30, TextAnchor::MiddleLeft, Cream, true);
-    u.*r.effectCaption = &ui.Label(rp, WidgetObject(r.effectCaption), 155, y - 22, 230, 64, "", 24, TextAnchor::MiddleRight);
-    u.*r.effect = &ui.Label(rp, WidgetObject(r.effect), 340, y - 22, 120, 40, "", 30, TextAnchor::MiddleLeft, Cream, true);
+    ui.Picture(rp, names + "Back", 360, y, 620, 264, "ui_row", false);
+    u.*r.title = &ui.Label(rp, WidgetObject(r.title), 360, y + 90, 580, 64, "", 24, TextAnchor::MiddleCenter, Gold);
+    u.*r.levelCaption = &ui.Label(rp, WidgetObject(r.levelCaption), 155, y + 28, 230, 36, "", 24, TextAnchor::MiddleRight);
+    u.*r.level = &ui.Label(rp, WidgetObject(r.level), 340, y + 28, 120, 40, "0", 30, TextAnchor::MiddleLeft, Cream, true);
+    u.*r.effectCaption = &ui.Label(rp, WidgetObject(r.effectCaption), 155, y - 28, 230, 64, "", 24, TextAnchor::MiddleRight);
+    u.*r.effect = &ui.Label(rp, WidgetObject(r.effect), 340, y - 28, 120, 40, "", 30, TextAnchor::MiddleLeft, Cream, true);
     const auto improve = r.improve;
-    Button& buy = ui.MakeButton(rp, WidgetObject(r.buy), 540, y + 6, 200, LeastControlSize, "ui_button", [&u, improve] { (u.*improve)(); });
+    Button& buy = ui.MakeButton(rp, WidgetObject(r.buy), 540, y, 200, LeastControlSize, "ui_button", [&u, improve] { (u.*improve)(); });
     u.*r.buy = &buy;
-    u.*r.buyCaption = &ui.Label(buy.Object(), WidgetObject(r.buyCaption), 540, y + 6, 184, 84, "", 24, TextAnchor::MiddleCenter);
-    u.*r.priceCaption = &ui.Label(rp, WidgetObject(r.priceCaption), 430, y - 96, 200, 40, "", 24, TextAnchor::MiddleRight);
-    u.*r.price = &ui.Label(rp, WidgetObject(r.price), 570, y - 96, 70, 40, "1", 30, TextAnchor::MiddleLeft, Cream, true);
-    ui.Picture(rp, names + "PriceIcon", 625, y - 96, 30, 30, "red_gem_small");
+    u.*r.buyCaption = &ui.Label(buy.Object(), WidgetObject(r.buyCaption), 540, y, 184, 84, "", 24, TextAnchor::MiddleCenter);
+    u.*r.priceCaption = &ui.Label(rp, WidgetObject(r.priceCaption), 430, y - 100, 200, 40, "", 24, TextAnchor::MiddleRight);
+    u.*r.price = &ui.Label(rp, WidgetObject(r.price), 570, y - 100, 70, 40, "1", 30, TextAnchor::MiddleLeft, Cream, true);
+    ui.Picture(rp, names + "PriceIcon", 625, y - 100, 30, 30, "red_gem_small");
   }
-  ui.CloseButton(rp, "CloseRedGems", cy + 430, [&u] { u.HiddenPanels(); });
+  ui.CloseButton(rp, "CloseRedGems", cy + 408, [&u] { u.HiddenPanels(); });
 }
 
 void BuildStatisticsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::Statistics& stats) {
@@ -757,7 +761,10 @@ void CollectMovingWidgets(GameObject& canvasObject, std::vector<GameObject*> top
   h.topAnchored = std::move(top);
   for (GameObject* child : canvasObject.Children()) {
     if (child->Name().rfind("Panel", 0) == 0) h.panels.push_back(child);
+    if (auto* rows = child->GetComponent<Engine::ScrollView>()) h.rows = rows;
+    if (child->Name() == "ButtonBulk" || child->Name() == "TextBulk") h.overRows.push_back(child);
   }
+  assert(h.rows != nullptr && h.overRows.size() == 2 && "the rows' window or the toggle over it is missing");
 }
 
 // Every caption reads English until the game's language is applied, so a language the game
@@ -820,12 +827,23 @@ SceneHandles BuildGameScene(Scene& scene, const Assets& assets, const Settings& 
 
 float ScreenHeightFor(float width, float height) {
   if (!(width > 0) || !(height > 0)) return ScreenHeight;
-  return std::clamp(std::round(ScreenWidth * height / width), ScreenHeight, MostScreenHeight);
+  return std::clamp(std::round(ScreenWidth * height / width), LeastScreenHeight, MostScreenHeight);
 }
 
+namespace {
+
+/// Below 1280 the mine, the rows' window and the panels' lift above the middle give up what the
+/// screen lacks: the mine its first 64 pixels, then the rows five eighths of the rest (the rest
+/// of them scrolls into their window), the mine three eighths; at 960 each gives up 160.
+float RowsShownHeight(float H) { return 576 - std::floor(std::max(0.0f, ScreenHeight - 64 - H) * 5 / 8); }
+float PanelLift(float H) { return 40 * std::clamp((H - LeastScreenHeight) / (ScreenHeight - LeastScreenHeight), 0.0f, 1.0f); }
+
+}  // namespace
+
 void SetScreenHeight(SceneHandles& h, float height) {
-  const float tall = std::clamp(height, ScreenHeight, MostScreenHeight);
-  const float rise = tall - h.screenHeight;
+  const float tall = std::clamp(height, LeastScreenHeight, MostScreenHeight);
+  const float was = h.screenHeight;
+  const float rise = tall - was;
   if (rise == 0) return;
   h.screenHeight = tall;
   auto lift = [](GameObject* o, float dy) {
@@ -836,13 +854,23 @@ void SetScreenHeight(SceneHandles& h, float height) {
   for (GameObject* panel : h.panels) {
     lift(panel, rise / 2);
     panel->SetSize({ScreenWidth, tall});
+    for (GameObject* child : panel->Children()) lift(child, PanelLift(tall) - PanelLift(was));
   }
+  // The rows stand on the bottom; the toggle and its caption, and the foot of the ground, on them.
+  const float shown = RowsShownHeight(tall);
+  const float shownBefore = RowsShownHeight(was);
+  GameObject& view = h.rows->Object();
+  view.SetSize({ScreenWidth, shown});
+  view.SetPosition({ScreenWidth / 2, shown / 2, view.Position().z});
+  h.rows->ScrollTo(h.rows->Offset());
+  for (GameObject* o : h.overRows) lift(o, shown - shownBefore);
   h.canvas->SetSize({ScreenWidth, tall});
   h.camera->screenSize = {ScreenWidth, tall};
   h.camera->orthographicSize = tall / 200;  // 100 pixels per unit, whatever the height
-  // The foot of the ground stays 560 pixels over the bottom; the sky reaches up behind the top bar.
+  // The foot of the ground 16 pixels under the rows' top (560 pixels over the bottom on a screen
+  // that shows them whole); the sky reaches up behind the top bar.
   GameObject& eye = h.camera->Object();
-  eye.SetPosition({0, -1.8f - (560 - tall / 2) / 100, eye.Position().z});
+  eye.SetPosition({0, -1.8f - (shown - 16 - tall / 2) / 100, eye.Position().z});
   const float skyBottom = -1.1f;
   const float skyTop = std::max(4.5f, eye.Position().y + (tall / 2 - 150) / 100);
   h.sky->SetPosition({0, (skyBottom + skyTop) / 2, h.sky->Position().z});

@@ -72,21 +72,27 @@ struct SceneHandles {
   Engine::GameObject* sky = nullptr;
   std::vector<Engine::GameObject*> topAnchored;
   std::vector<Engine::GameObject*> panels;
+  /// The rows' window (their column scrolls on a short screen) and what stands on it.
+  Engine::ScrollView* rows = nullptr;
+  std::vector<Engine::GameObject*> overRows;
   /// The logical screen's height now, pixels.
   float screenHeight = Engine::LogicalHeight;
 };
 
-/// Logical screen size, pixels: 720 across, and as tall as the display's shape gives from 16:9
-/// (1280, the headless runner's) to 21:9; a wider display shows the 16:9 screen between bars,
-/// a taller one the 21:9 screen.
+/// Logical screen size, pixels: 720 across, and as tall as the display's shape gives from 3:4
+/// (960, a square-ish tablet's) to 21:9 (1680); 1280 (16:9) is the headless runner's. A wider
+/// display shows the 3:4 screen between bars, a taller one the 21:9 screen. Below 1280 the rows
+/// scroll in a shorter window and the mine over them is shorter.
 inline constexpr float ScreenWidth = Engine::LogicalWidth;
 inline constexpr float ScreenHeight = Engine::LogicalHeight;
+inline constexpr float LeastScreenHeight = 960;
 inline constexpr float MostScreenHeight = 1680;
 
 /// The logical screen's height for a display (or window) of this size in any unit.
 float ScreenHeightFor(float width, float height);
 /// Lays the built screen out for another height: the top bar and the gauge stay at the top,
-/// the rows at the bottom, the panels in the middle, the mine's ground just over the rows.
+/// the rows at the bottom (in a shorter window that scrolls below 1280), the panels in the
+/// middle, the mine's ground just over the rows.
 void SetScreenHeight(SceneHandles& handles, float height);
 
 /// Builds the whole game scene: camera, sky and mine floor, the miner and cloud templates,

@@ -40,6 +40,10 @@ class Input {
   std::vector<Touch> touches;
   /// The left mouse button went down in this frame.
   bool mouseButtonDown = false;
+  /// The left mouse button is down (pressed in this frame or before).
+  bool mouseButtonHeld = false;
+  /// Notches the mouse wheel turned in this frame, away from the player positive.
+  float wheel = 0;
   Vec2 mousePosition;
   /// Keys pressed in this frame, in order.
   std::vector<KeyPress> keys;
@@ -57,6 +61,7 @@ class Input {
     }
     touches = std::move(kept);
     mouseButtonDown = false;
+    wheel = 0;
     keys.clear();
   }
 };

@@ -346,6 +346,7 @@ void Scene::QueueClick(Vec2 screenPoint) { ui.QueueClick(screenPoint); }
 bool Scene::QueuePress(std::string_view objectName) { return ui.QueuePress(*this, objectName); }
 
 GameObject* Scene::ButtonAt(Vec2 screenPoint) const { return ui.ButtonAt(*this, screenPoint); }
+GameObject* Scene::WidgetAt(Vec2 screenPoint) const { return ui.WidgetAt(*this, screenPoint); }
 
 void Scene::LogFailure(const char* what, const std::exception& e) { log.Write(std::string("Exception in ") + what + ": " + e.what()); }
 

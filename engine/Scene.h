@@ -268,6 +268,8 @@ class Scene {
   /// The object whose button a click at this screen point would reach (hidden, greyed or not),
   /// or nullptr when the topmost widget there belongs to no button.
   GameObject* ButtonAt(Vec2 screenPoint) const;
+  /// The topmost widget (picture or control) at this screen point, or nullptr.
+  GameObject* WidgetAt(Vec2 screenPoint) const;
   /// What the keys do; the content registers its bindings here.
   KeyBindings& Keys() { return ui.Keys(); }
 

@@ -12,6 +12,7 @@ namespace Engine {
 
 class GameObject;
 class Scene;
+class ScrollView;
 
 /// The scene's UI input: the frame's keys become the clicks, presses and taps they are bound to
 /// (a key tap on a phone is a touch of one frame), and clicks are resolved against the widgets'
@@ -27,18 +28,35 @@ class UiInput {
   /// The object whose button a click at this screen point would reach (hidden, greyed or not),
   /// or nullptr when the topmost widget there belongs to no button.
   GameObject* ButtonAt(const Scene& scene, Vec2 screenPoint) const;
+  /// The topmost widget (picture or control) a press at this screen point lands on, or nullptr
+  /// when none is there.
+  GameObject* WidgetAt(const Scene& scene, Vec2 screenPoint) const;
   /// What the keys do; the content registers its bindings here.
   KeyBindings& Keys() { return keys; }
 
-  /// The frame's keys turned into what they are bound to, then the queued presses and clicks
-  /// delivered to their buttons.
+  /// The frame's keys turned into what they are bound to (a key bound to a control in a scroll
+  /// view shows it first), a drag or the wheel over a scroll view moving it, then the queued
+  /// presses and clicks delivered to their buttons.
   void Handle(Scene& scene);
   /// The frame is over: a key's tap was a touch of that frame only.
   void EndFrame(Scene& scene);
 
+  /// Where the scroll views around a widget let presses in: x0 <= x <= x1, y0 <= y <= y1.
+  struct Clip {
+    float x0 = -1e30f, y0 = -1e30f, x1 = 1e30f, y1 = 1e30f;
+  };
+  /// A widget that may take a click: its object, its world position, its scroll views' box.
+  struct ClickTarget {
+    GameObject* object = nullptr;
+    Vec3 position;
+    Clip clip;
+  };
+
  private:
-  using ClickTarget = std::pair<GameObject*, Vec3>;
   void ApplyKeys(Scene& scene);
+  void Scroll(Scene& scene);
+  /// Moves the scroll views around the named object so that it shows whole.
+  static void Reveal(const Scene& scene, std::string_view name);
   void DispatchClicks(Scene& scene);
   /// The live click targets of the active canvases, in drawing order.
   static std::vector<ClickTarget> ClickTargets(const Scene& scene);
@@ -48,6 +66,8 @@ class UiInput {
   std::vector<Vec2> pendingClicks;
   std::vector<std::string> pendingPresses;
   KeyBindings keys;
+  ScrollView* dragging = nullptr;  ///< the view a held press is moving
+  float dragFrom = 0;              ///< the pointer's height when it last moved it
 };
 
 }  // namespace Engine

@@ -66,6 +66,9 @@ class ImageWidget final : public ComponentOf<ImageWidget> {
   float fillAmount = 1;
   FillMethod fillMethod = FillMethod::None;
   bool preserveAspect = false;
+  /// Whether a press on the picture lands on it (false: it passes to what lies under, as it
+  /// does for a passing decoration such as a rising label).
+  bool takesPresses = true;
 };
 
 /// A clickable widget; its click reaches onClick only when the object is active in the
@@ -79,6 +82,27 @@ class Button final : public ComponentOf<Button> {
   /// Size of the area that takes presses, centred on the box, in screen pixels: a small
   /// picture can be pressed over a thumb's width. Where smaller than the box, the box counts.
   Vec2 hitSize;
+};
+
+/// A window onto a taller column of widgets: its object's box shows the part of `content` (a
+/// child as wide as the box) that the offset says, draws and takes presses only inside the box,
+/// and a drag or the mouse wheel over it moves the column. A control only partly shown takes no
+/// presses. With content no taller than the box it shows it whole and never moves.
+class ScrollView final : public ComponentOf<ScrollView> {
+ public:
+  /// The column shown, a child of the view's object; its box height is the column's height.
+  GameObject* content = nullptr;
+  /// Pixels the column is moved up from showing its top at the top of the box.
+  float Offset() const { return offset; }
+  /// The most the column can move: its height beyond the box's.
+  float MostOffset() const;
+  /// Moves the column (clamped to 0 .. MostOffset) and places it.
+  void ScrollTo(float pixels);
+  /// Moves the column so that a widget of it shows whole (the least move that does).
+  void Reveal(const GameObject& widget);
+
+ private:
+  float offset = 0;
 };
 
 /// Size of the area of an object's box that takes presses: the box, widened to its button's

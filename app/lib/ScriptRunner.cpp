@@ -170,6 +170,30 @@ void ScriptRunner::RunLine(const std::string& rawLine) {
       if (!input.mobilePlatform) app.Scene().QueueClick(p);
     }
     Frames(1);
+  } else if (cmd == "drag") {
+    Need(w, 3, "drag T DY");
+    const Engine::Vec2 from = ScreenPoint(app, w[1]);
+    const double dy = Number(w[2], "drag height");
+    if (!std::isfinite(dy) || std::abs(dy) > 100000) throw std::invalid_argument("drag height must be a number of pixels up to 100000");
+    // Down over T in the next frame, then up (or down, for a negative DY) in four frames, then let go.
+    auto place = [&](Engine::Vec2 p, Engine::TouchPhase phase) {
+      if (input.mobilePlatform) {
+        input.touches = {{0, phase, p}};
+      } else {
+        input.mousePosition = p;
+        input.mouseButtonHeld = phase != Engine::TouchPhase::Ended;
+      }
+    };
+    place(from, Engine::TouchPhase::Began);
+    if (!input.mobilePlatform) input.mouseButtonDown = true;
+    app.Scene().QueueClick(from);
+    Frames(1);
+    for (int step = 1; step <= 4; ++step) {
+      place({from.x, from.y + static_cast<float>(dy * step / 4)}, Engine::TouchPhase::Moved);
+      Frames(1);
+    }
+    place({from.x, from.y + static_cast<float>(dy)}, Engine::TouchPhase::Ended);
+    Frames(1);
   } else if (cmd == "press") {
     Need(w, 2, "press NAME");
     if (!app.Scene().QueuePress(w[1])) throw std::invalid_argument("no control named '" + w[1] + "'");

@@ -387,7 +387,65 @@ void Renderer::PixelBox::Add(const PixelBox& o) {
   y1 = std::max(y1, o.y1);
 }
 
+bool Renderer::ClipTo(Command& c, const SDL_FRect& clip) {
+  const float left = clip.x, top = clip.y, right = clip.x + clip.w, bottom = clip.y + clip.h;
+  switch (c.kind) {
+    case Command::Kind::Fill: {
+      const float x0 = std::max(c.dest.x, left), y0 = std::max(c.dest.y, top);
+      const float x1 = std::min(c.dest.x + c.dest.w, right), y1 = std::min(c.dest.y + c.dest.h, bottom);
+      if (x1 <= x0 || y1 <= y0) return false;
+      c.dest = {x0, y0, x1 - x0, y1 - y0};
+      return true;
+    }
+    case Command::Kind::Copy: {
+      const SDL_FRect d = c.dest;
+      if (d.x >= left && d.y >= top && d.x + d.w <= right && d.y + d.h <= bottom) return true;
+      const float x0 = std::max(d.x, left), y0 = std::max(d.y, top);
+      const float x1 = std::min(d.x + d.w, right), y1 = std::min(d.y + d.h, bottom);
+      if (x1 <= x0 || y1 <= y0 || d.w <= 0 || d.h <= 0) return false;
+      // The part that lands inside, as a quad with the matching texture coordinates: a stretched
+      // source of a few texels cut in whole texels would grow back to the whole box.
+      int w = 0, h = 0;
+      if (SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+      const SDL_Rect src = c.hasSource ? c.source : SDL_Rect{0, 0, w, h};
+      const auto u = [&](float x) { return (static_cast<float>(src.x) + (x - d.x) / d.w * static_cast<float>(src.w)) / static_cast<float>(w); };
+      const auto v = [&](float y) { return (static_cast<float>(src.y) + (y - d.y) / d.h * static_cast<float>(src.h)) / static_cast<float>(h); };
+      c.kind = Command::Kind::Geometry;
+      c.vertices = {{
+          {{x0, y0}, c.color, {u(x0), v(y0)}},
+          {{x1, y0}, c.color, {u(x1), v(y0)}},
+          {{x1, y1}, c.color, {u(x1), v(y1)}},
+          {{x0, y1}, c.color, {u(x0), v(y1)}},
+      }};
+      c.ink = nullptr;
+      return true;
+    }
+    case Command::Kind::Geometry: {
+      // An upright quad: top-left, top-right, bottom-right, bottom-left.
+      SDL_Vertex* v = c.vertices.data();
+      const float x0 = v[0].position.x, x1 = v[2].position.x, y0 = v[0].position.y, y1 = v[2].position.y;
+      const float cx0 = std::max(x0, left), cx1 = std::min(x1, right), cy0 = std::max(y0, top), cy1 = std::min(y1, bottom);
+      if (cx1 <= cx0 || cy1 <= cy0) return false;
+      if (cx0 == x0 && cx1 == x1 && cy0 == y0 && cy1 == y1) return true;
+      const auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+      const float u0 = v[0].tex_coord.x, u1 = v[2].tex_coord.x, t0 = v[0].tex_coord.y, t1 = v[2].tex_coord.y;
+      const float nu0 = lerp(u0, u1, (cx0 - x0) / (x1 - x0)), nu1 = lerp(u0, u1, (cx1 - x0) / (x1 - x0));
+      const float nt0 = lerp(t0, t1, (cy0 - y0) / (y1 - y0)), nt1 = lerp(t0, t1, (cy1 - y0) / (y1 - y0));
+      v[0].position = {cx0, cy0}, v[0].tex_coord = {nu0, nt0};
+      v[1].position = {cx1, cy0}, v[1].tex_coord = {nu1, nt0};
+      v[2].position = {cx1, cy1}, v[2].tex_coord = {nu1, nt1};
+      v[3].position = {cx0, cy1}, v[3].tex_coord = {nu0, nt1};
+      c.ink = nullptr;
+      return true;
+    }
+    case Command::Kind::CopyEx:
+      return true;  // world sprites only, never inside a scroll view
+  }
+  return true;
+}
+
 void Renderer::Emit(Command command) {
+  if (clipping && !ClipTo(command, clip)) return;
   command.item = currentItem;
   if (recording) {
     recorded.push_back(command);
@@ -987,10 +1045,24 @@ void Renderer::DrawCanvasTree(const GameObject& object) {
       DrawText(text->text, StyleOf(*text), text->color, box);
     }
   }
+  // A scroll view shows its children only inside its box.
+  const bool wasClipping = clipping;
+  const SDL_FRect outer = clip;
+  if (const ScrollView* view = object.GetComponent<ScrollView>(); view != nullptr && view->enabled) {
+    SDL_FRect r = ToSdl(box, screenHeight);
+    if (clipping) {
+      const float x0 = std::max(r.x, clip.x), y0 = std::max(r.y, clip.y);
+      r = {x0, y0, std::max(0.0f, std::min(r.x + r.w, clip.x + clip.w) - x0), std::max(0.0f, std::min(r.y + r.h, clip.y + clip.h) - y0)};
+    }
+    clip = r;
+    clipping = true;
+  }
   for (const GameObject* child : object.Children()) {
     // A nested canvas is drawn in its own turn.
     if (child->GetComponent<Canvas>() == nullptr) DrawCanvasTree(*child);
   }
+  clipping = wasClipping;
+  clip = outer;
 }
 
 void Renderer::DrawImage(const ImageWidget& image, ScreenRect box, Color color) {

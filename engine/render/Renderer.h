@@ -175,6 +175,8 @@ class Renderer {
   bool Same(const Command& a, const Command& b) const;
   /// Draws the recorded frame: into the kept frame where it changed, then onto the target.
   void ComposeFrame();
+  /// Cuts a drawing to the rectangle (SDL's top-left coordinates); false when nothing is left.
+  static bool ClipTo(Command& c, const SDL_FRect& clip);
   PixelBox BoxOf(const Command& c) const;
   /// Boxes covering what a drawing may change: its picture's drawn rows where known.
   void InkBoxes(const Command& c, std::vector<PixelBox>& out) const;
@@ -194,6 +196,8 @@ class Renderer {
   int outputWidth = 0, outputHeight = 0;
   int offsetX = 0, offsetY = 0;  // the letterbox's offset of the logical screen, output pixels
   uint64_t currentItem = 0;
+  bool clipping = false;  // inside a scroll view: drawings are cut to `clip`
+  SDL_FRect clip{};
   std::vector<Command> recorded, previousRecorded;
   std::vector<Span> spans, previousSpans;
   std::vector<PixelBox> ink, previousInk;

@@ -235,9 +235,16 @@ bool Window::Pump(Input& input, std::vector<Vec2>& uiClicks, std::vector<KeyPres
         if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) break;
         if (settings.pressChoosesPath && event.button.which != SDL_TOUCH_MOUSEID) input.mobilePlatform = false;
         input.mouseButtonDown = true;
+        input.mouseButtonHeld = true;
         uiClicks.push_back(p);
         break;
       }
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) input.mouseButtonHeld = false;
+        break;
+      case SDL_MOUSEWHEEL:
+        input.wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -static_cast<float>(event.wheel.y) : static_cast<float>(event.wheel.y);
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {

@@ -53,7 +53,8 @@ class Window {
   std::string RendererName() const;
 
   /// Reads the pending events into the frame's input: a left button press sets
-  /// mouseButtonDown and mousePosition and adds a UI click; fingers become touches (Began,
+  /// mouseButtonDown, mouseButtonHeld (until it is let go) and mousePosition and adds a UI
+  /// click; the wheel's notches add to wheel; fingers become touches (Began,
   /// Moved, Ended). Points are logical-screen pixels from the bottom-left corner; presses on
   /// the letterbox bars are dropped. With pressChoosesPath a press also sets
   /// input.mobilePlatform (the mouse that SDL makes of a finger chooses nothing). Adds to the input without clearing it (the scene's

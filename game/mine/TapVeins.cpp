@@ -37,12 +37,14 @@ void TapVeins::Update() {
     for (int i = 0; i < input.TouchCount(); ++i) {
       const Engine::Touch touch = input.GetTouch(i);
       if (touch.phase != Engine::TouchPhase::Began) continue;
+      // A press on the screen's widgets (the top bar, the gauge, a control) is theirs.
+      if (scene.WidgetAt(touch.position) != nullptr) continue;
       const Engine::Vec3 world = camera->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
       Engine::Collider2D* hit = scene.Physics().OverlapPoint(scene, {world.x, world.y});
       if (hit == nullptr) continue;
       HandleHit(hit, "Mobile - No collider 2D");
     }
-  } else if (input.GetMouseButtonDown(0)) {
+  } else if (input.GetMouseButtonDown(0) && scene.WidgetAt(input.mousePosition) == nullptr) {
     const Engine::Ray ray = camera->ScreenPointToRay({input.mousePosition.x, input.mousePosition.y, 0});
     HandleHit(scene.Physics().GetRayIntersection(scene, ray), "PC - No collider 2D");
   }

@@ -64,6 +64,7 @@ void UIController::GenerateGoldGemText(const std::vector<Engine::GameObject*>& p
   auto& imageMover = imageObject.AddComponent<FloatingObject>();
   image.sprite = SpriteGoldGem;
   image.preserveAspect = true;
+  image.takesPresses = false;  // a tap on a rising label taps the veins under it
   imageObject.SetSize({35, 35});
   imageObject.SetPosition({screen.x + 95, screen.y, screen.z});
   imageMover.UIController = this;

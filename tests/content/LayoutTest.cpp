@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -129,10 +130,17 @@ TEST_P(LayoutTest, EveryControlIsThumbSizedAndEveryTextReadableInEveryLanguage) 
     for (int language = 0; language < 6; ++language) {
       for (const Screen& screen : Screens) {
         f.Run(screen.show);
-        for (const std::string& fault : Faults(f)) {
-          ADD_FAILURE() << d.name << ", " << (*game != 0 ? "late game" : "fresh game") << ", language " << language << ", "
-                        << screen.name << ": " << fault;
+        // Where the rows scroll, with their column at its top and at its end.
+        Engine::ScrollView& rows = *f.AppRef().Handles().rows;
+        for (const float offset : {0.0f, rows.MostOffset()}) {
+          rows.ScrollTo(offset);
+          for (const std::string& fault : Faults(f)) {
+            ADD_FAILURE() << d.name << ", " << (*game != 0 ? "late game" : "fresh game") << ", language " << language << ", "
+                          << screen.name << ", rows scrolled " << offset << ": " << fault;
+          }
+          if (rows.MostOffset() == 0) break;
         }
+        rows.ScrollTo(0);
         f.Run(screen.hide);
       }
       f.Run("press ButtonSettings\npress LanguageButton\nkey Escape\nframes 1");
@@ -141,7 +149,8 @@ TEST_P(LayoutTest, EveryControlIsThumbSizedAndEveryTextReadableInEveryLanguage) 
 }
 
 // The top bar hangs from the top of the screen, the rows stand on its bottom, the mine's ground
-// just over the rows, and the panels stay whole on the screen, whatever its height.
+// just over the rows, and the panels stay whole on the screen, whatever its height. Below 1280
+// the rows show in a shorter window: a drag over them brings the lowest one up.
 TEST_P(LayoutTest, TheTopBarHangsFromTheTopAndTheRowsStandOnTheBottom) {
   const Display& d = GetParam();
   GameFixture::Options o;
@@ -149,13 +158,31 @@ TEST_P(LayoutTest, TheTopBarHangsFromTheTopAndTheRowsStandOnTheBottom) {
   GameFixture f(o);
   f.Run("frames 1");
   const float H = f.AppRef().ScreenHeight();
+  // The rows' window: all five rows (576) from 1216 up, 416 at 960.
+  const float shown = H >= 1216 ? 576 : 576 - std::floor((1216 - H) * 5 / 8);
+  if (H == 960) {
+    EXPECT_EQ(shown, 416);
+  }
   const json c = f.Snap()["controls"];
   auto top = [](const json& r) { return r[1].get<float>() + r[3].get<float>(); };
   EXPECT_EQ(top(c["ButtonSettings"]["rect"]), H - 68) << "a top-bar button";
-  EXPECT_EQ(c["ButtonMiningSpeed"]["rect"][1].get<float>(), 24) << "the lowest row's button";
+  EXPECT_EQ(top(c["ButtonImproveTouch"]["rect"]), shown - 8) << "the highest row's button";
+  EXPECT_TRUE(c["ButtonImproveTouch"]["reachable"].get<bool>());
+  EXPECT_EQ(c["ButtonMiningSpeed"]["reachable"].get<bool>(), shown == 576) << "the lowest row's button, whole only where all rows show";
+  EXPECT_EQ(top(c["ButtonBulk"]["rect"]), shown + 112) << "the bulk toggle over the rows";
   const Engine::Camera& camera = *f.AppRef().Scene().MainCamera();
-  EXPECT_EQ(camera.WorldToScreenPoint({0, -1.8f, 0}).y, 560) << "the foot of the ground";
-  EXPECT_EQ(camera.PixelsPerUnit(), 100);
+  EXPECT_EQ(camera.WorldToScreenPoint({0, -1.8f, 0}).y, shown - 16) << "the foot of the ground";
+  EXPECT_FLOAT_EQ(camera.PixelsPerUnit(), 100);
+  // Dragged up by more than they hide, the rows stand on the bottom again, the highest one in
+  // its place; a drag down brings them back.
+  f.Run("drag 360,100 1000");
+  const json scrolled = f.Snap()["controls"];
+  EXPECT_EQ(scrolled["ButtonMiningSpeed"]["rect"][1].get<float>(), 24) << "the lowest row's button";
+  EXPECT_TRUE(scrolled["ButtonMiningSpeed"]["reachable"].get<bool>());
+  EXPECT_EQ(scrolled["ButtonImproveTouch"]["reachable"].get<bool>(), shown == 576);
+  EXPECT_EQ(top(scrolled["ButtonBulk"]["rect"]), shown + 112) << "the toggle stays";
+  f.Run("drag 360,100 -1000");
+  EXPECT_EQ(top(f.Snap()["controls"]["ButtonImproveTouch"]["rect"]), shown - 8);
   for (Engine::GameObject* o2 : f.AppRef().Scene().Objects()) {
     if (o2->Name().rfind("Panel", 0) != 0 || o2->Children().empty()) continue;
     const Engine::GameObject& frame = *o2->Children().front();

@@ -90,6 +90,23 @@ TEST_P(ShapesScreenshotTest, EveryScreenFillsTheDisplayAndTheGroundIsWhole) {
         for (int x = left; x < shot.width - left; ++x) gaps += Background(At(shot, x, y)) ? 1 : 0;
       }
       EXPECT_EQ(gaps, 0) << "pixels of the sky behind the ground show through it";
+      // Where the rows scroll: moved to their end, they draw nothing over their window (the
+      // ground and the toggle's strip over it stay as they were).
+      Engine::ScrollView& rows = *f.AppRef().Handles().rows;
+      if (rows.MostOffset() > 0) {
+        rows.ScrollTo(rows.MostOffset());
+        const Engine::Image scrolled = Engine::RenderToImage(f.AppRef().Scene(), f.AppRef().Fonts(),
+                                                             [&f](Engine::Renderer& r) { App::DrawOverlays(f.AppRef(), r); }, size);
+        Save(scrolled, folder / (std::string(d.name) + "-main-scrolled.png"));
+        const float viewTop = rows.Object().Position().y + rows.Object().Size().y / 2;
+        int changed = 0;
+        for (float gy = viewTop + 2; gy < viewTop + 60; gy += 2) {
+          const int y = top + static_cast<int>((H - gy) * scale);
+          for (int x = left; x < shot.width - left; ++x) changed += At(shot, x, y) != At(scrolled, x, y) ? 1 : 0;
+        }
+        EXPECT_EQ(changed, 0) << "pixels over the rows' window changed when they scrolled";
+        rows.ScrollTo(0);
+      }
     }
     f.Run(screen.hide);
   }
