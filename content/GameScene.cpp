@@ -835,8 +835,8 @@ namespace {
 /// Below 1280 the mine, the rows' window and the panels' lift above the middle give up what the
 /// screen lacks: the mine its first 64 pixels, then the rows five eighths of the rest (the rest
 /// of them scrolls into their window), the mine three eighths; at 960 each gives up 160.
-float RowsShownHeight(float H) { return 576 - std::floor(std::max(0.0f, ScreenHeight - 64 - H) * 5 / 8); }
-float PanelLift(float H) { return 40 * std::clamp((H - LeastScreenHeight) / (ScreenHeight - LeastScreenHeight), 0.0f, 1.0f); }
+float RowsShownHeight(float height) { return 576 - std::floor(std::max(0.0f, ScreenHeight - 64 - height) * 5 / 8); }
+float PanelLift(float height) { return 40 * std::clamp((height - LeastScreenHeight) / (ScreenHeight - LeastScreenHeight), 0.0f, 1.0f); }
 
 }  // namespace
 

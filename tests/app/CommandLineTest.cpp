@@ -97,14 +97,14 @@ TEST(CommandLineTest, HelpAndTheNoDisplayMessage) {
 }
 
 // The runner's screen takes the shape --screen asks for: 720 across and the shape's height,
-// from 1280 (16:9 and anything wider) to 1680 (21:9 and anything taller); its screenshots and
+// from 960 (3:4 and anything wider) to 1680 (21:9 and anything taller); its screenshots and
 // coordinates are of that screen.
 TEST(CommandLineTest, ScreenGivesTheRunnerTheShapeOfADisplay) {
   struct Shape {
     const char* screen;  // empty: no option
     int height;
   };
-  const Shape shapes[] = {{"", 1280}, {"360x640", 1280}, {"390x844", 1558}, {"412x915", 1599}, {"768x1024", 1280}, {"100x1000", 1680}};
+  const Shape shapes[] = {{"", 1280}, {"360x640", 1280}, {"390x844", 1558}, {"412x915", 1599}, {"768x1024", 960}, {"1366x768", 960}, {"100x1000", 1680}};
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.screen);
     App::Testing::TempFolder folder;

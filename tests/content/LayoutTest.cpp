@@ -15,6 +15,8 @@
 #include "engine/Camera.h"
 #include "engine/Widgets.h"
 #include "engine/render/Renderer.h"
+#include "game/core/DataController.h"
+#include "game/core/GameController.h"
 #include "tests/GameFixture.h"
 #include "tests/content/Screens.h"
 
@@ -193,5 +195,22 @@ TEST_P(LayoutTest, TheTopBarHangsFromTheTopAndTheRowsStandOnTheBottom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, LayoutTest, testing::ValuesIn(Displays), DisplayTestName);
+
+// On the shortest screen the top bar and the gauge lie over the top of the vein wall: a press
+// there is theirs, and only one on the wall as shown taps it, by touch or by mouse.
+TEST(ShortScreenTest, OnlyAPressOnTheShownVeinWallTapsIt) {
+  for (const bool mobile : {false, true}) {
+    SCOPED_TRACE(mobile ? "touch" : "mouse");
+    GameFixture::Options o;
+    o.mobile = mobile;
+    o.screenHeight = Content::LeastScreenHeight;
+    GameFixture f(o);
+    const std::string press = mobile ? "touch " : "click ";
+    f.Run("frames 2\n" + press + "20,800\n" + press + "60,700\nframes 1");
+    EXPECT_EQ(f.AppRef().Handles().gameController->GameData->TouchNumber, 0) << "presses on the top bar and the gauge";
+    f.Run(press + "60,560\nframes 1");
+    EXPECT_EQ(f.AppRef().Handles().gameController->GameData->TouchNumber, 1);
+  }
+}
 
 }  // namespace

@@ -28,8 +28,8 @@ inline std::string DisplayTestName(const testing::TestParamInfo<Display>& i) {
   return n;
 }
 
-/// The main screen, each panel and the service screens, with the script lines that show each
-/// one and close it again.
+/// The main screen (fresh, and with the ascend button shown), each panel and the service
+/// screens, with the script lines that show each one and close it again.
 struct Screen {
   const char* name;
   const char* show;
@@ -37,6 +37,7 @@ struct Screen {
 };
 inline const Screen Screens[] = {
     {"main", "", ""},
+    {"main-ascend", "set GoldGemsTotal 1e300\nframes 1", "set GoldGemsTotal 0\nframes 1"},
     {"settings", "press ButtonSettings\nframes 1", "key Escape\nframes 1"},
     {"redgems", "press ButtonRedGems\nframes 1", "key Escape\nframes 1"},
     {"statistics", "press ButtonStatistics\nframes 1", "key Escape\nframes 1"},
