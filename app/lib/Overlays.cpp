@@ -1,5 +1,6 @@
 #include "app/lib/Overlays.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -49,18 +50,23 @@ void DrawVideo(GameApp& app, Engine::Renderer& r) {
 void DrawServiceScreen(GameApp& app, Engine::Renderer& r) {
   Sdk::LocalGamesService& games = app.Games();
   const auto& assets = app.GetAssets();
-  // The list hangs from the top of the screen; a taller screen gives its frame more room below.
-  const float top = app.ScreenHeight() - Engine::LogicalHeight;
-  r.FillRect({0, 0, Engine::LogicalWidth, app.ScreenHeight()}, {0, 0, 0, 0.6f});
-  r.DrawSprite(*assets.Sprite("ui_row"), {30, 80, 660, 1120 + top});
+  // The list hangs from the top of the screen; a taller screen gives its frame more room below,
+  // a shorter one (below 1280) takes the frame to the screen's edges and the rows closer.
+  const float H = app.ScreenHeight();
+  const bool shortScreen = H < Engine::LogicalHeight;
+  const float frameBottom = shortScreen ? 24 : 80;
+  r.FillRect({0, 0, Engine::LogicalWidth, H}, {0, 0, 0, 0.6f});
+  r.DrawSprite(*assets.Sprite("ui_row"), {30, frameBottom, 660, H - (shortScreen ? 24 : 80) - frameBottom});
   const bool boards = games.ShownScreen() == Sdk::ServiceScreen::Leaderboards;
-  r.DrawSprite(*assets.Sprite(boards ? "icon_leaderboard" : "icon_achievements"), {60, 1090 + top, 72, 72});
-  r.DrawText(boards ? "Leaderboards" : "Achievements", Engine::FontLibrary::CaptionFamily, 40, Gold, {150, 1090 + top, 450, 72},
+  const float header = H - (shortScreen ? 140 : 190);
+  r.DrawSprite(*assets.Sprite(boards ? "icon_leaderboard" : "icon_achievements"), {60, header, 72, 72});
+  r.DrawText(boards ? "Leaderboards" : "Achievements", Engine::FontLibrary::CaptionFamily, 40, Gold, {150, header, 450, 72},
              Engine::TextAnchor::MiddleLeft);
+  float y = H - (shortScreen ? 200 : 300);
   if (!games.IsAuthenticated()) {
-    r.DrawText("Not signed in", Engine::FontLibrary::CaptionFamily, 24, Cream, {60, 1040 + top, 600, 40}, Engine::TextAnchor::MiddleLeft);
+    r.DrawText("Not signed in", Engine::FontLibrary::CaptionFamily, 24, Cream, {60, header - 50, 600, 40}, Engine::TextAnchor::MiddleLeft);
+    if (shortScreen) y -= 30;
   }
-  float y = 980 + top;
   if (boards) {
     for (const auto& row : games.LeaderboardRows()) {
       r.DrawText(row.Title, Engine::FontLibrary::CaptionFamily, 30, Gold, {70, y, 580, 44}, Engine::TextAnchor::MiddleLeft);
@@ -77,13 +83,20 @@ void DrawServiceScreen(GameApp& app, Engine::Renderer& r) {
       y -= 130;
     }
   } else {
-    for (const auto& row : games.AchievementRows()) {
+    // Rows 78 apart where there is room, closer (at least 58, the title at 24 pixels) where the
+    // screen is short, so that the last one stays inside the frame.
+    const auto rows = games.AchievementRows();
+    const float room = y - 38 - (frameBottom + 12);
+    const float pitch = rows.size() > 1 ? std::clamp(room / static_cast<float>(rows.size() - 1), 58.0f, 78.0f) : 78.0f;
+    const bool close = pitch < 70;
+    for (const auto& row : rows) {
       const Engine::Color c = row.Unlocked ? Gold : Engine::Color{0.6f, 0.58f, 0.55f, 1};
       r.DrawSprite(*assets.Sprite(row.Unlocked ? "icon_achievements" : "red_gem_empty"), {60, y - 30, 48, 48});
-      r.DrawText(row.Title, Engine::FontLibrary::CaptionFamily, 26, c, {125, y - 4, 520, 36}, Engine::TextAnchor::MiddleLeft);
+      r.DrawText(row.Title, Engine::FontLibrary::CaptionFamily, close ? 24 : 26, c, close ? Engine::ScreenRect{125, y - 2, 520, 29} : Engine::ScreenRect{125, y - 4, 520, 36},
+                 Engine::TextAnchor::MiddleLeft);
       r.DrawText(row.Unlocked ? row.Description + " - unlocked" : row.Description, Engine::FontLibrary::CaptionFamily, 24, Cream,
-                 {125, y - 38, 560, 32}, Engine::TextAnchor::MiddleLeft);
-      y -= 78;
+                 close ? Engine::ScreenRect{125, y - 31, 560, 29} : Engine::ScreenRect{125, y - 38, 560, 32}, Engine::TextAnchor::MiddleLeft);
+      y -= pitch;
     }
   }
   CloseButton(app, r);

@@ -108,6 +108,18 @@ TEST_P(ShapesScreenshotTest, EveryScreenFillsTheDisplayAndTheGroundIsWhole) {
         rows.ScrollTo(0);
       }
     }
+    // A service screen's list stays inside its frame: nothing of its cream text in the screen's
+    // lowest 12 pixels, under the frame.
+    if (std::string(screen.name) == "leaderboards" || std::string(screen.name) == "achievements") {
+      int cream = 0;
+      for (int y = top + static_cast<int>((H - 12) * scale); y < top + static_cast<int>(H * scale); ++y) {
+        for (int x = left; x < shot.width - left; ++x) {
+          const uint32_t p = At(shot, x, y);
+          cream += (p >> 24) > 235 && ((p >> 16) & 0xFF) > 225 && ((p >> 8) & 0xFF) > 190 ? 1 : 0;
+        }
+      }
+      EXPECT_EQ(cream, 0) << "text of the list under its frame";
+    }
     f.Run(screen.hide);
   }
 }

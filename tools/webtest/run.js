@@ -22,7 +22,7 @@ const native = path.join(nativeDir, 'deepveins');
 const saveTool = path.join(nativeDir, 'deepveins-save');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dv-webtest-'));
 const artefacts = path.join(root, 'build/webtest');  // screenshots of the last run, to look at
-const W = 720, H = 1280;  // the game's screen
+const W = 720;  // the game's screen is 720 across (and 1280 tall on a 16:9 phone)
 
 // ---- the local server ----------------------------------------------------------------------
 
@@ -78,20 +78,30 @@ async function closeBrowser(b) {
   browsers.delete(b);
 }
 
-/// Where the game's screen is in the page, in CSS pixels (and the pixel ratio): the 720 x 1280
-/// screen letterboxed in the middle of the canvas.
+/// The game's screen height for a canvas of this shape: 720 across and as tall as the shape
+/// gives, from 960 (3:4 and wider) to 1680 (21:9 and taller).
+const screenHeightFor = (w, h) => Math.min(1680, Math.max(960, Math.round((W * h) / w)));
+/// How far over the screen's bottom the foot of the mine's ground is: 16 under the rows' top
+/// (their window 576 tall from 1216 up, 160 shorter at 960).
+const groundFoot = (gh) => 576 - Math.floor((Math.max(0, 1216 - gh) * 5) / 8) - 16;
+
+/// Where the game's screen is in the page, in CSS pixels (and the pixel ratio): the 720-wide
+/// screen of the canvas's shape (gh tall), letterboxed in the middle of the canvas.
 async function screenRect(page) {
   const c = await page.eval(`(() => { const c = document.querySelector('canvas'); if (!c) return null;
     const r = c.getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height, dpr: devicePixelRatio }; })()`);
-  if (!c) return null;
-  const scale = Math.min(c.w / W, c.h / H);
-  return { x: c.x + (c.w - W * scale) / 2, y: c.y + (c.h - H * scale) / 2, w: W * scale, h: H * scale, dpr: c.dpr };
+  if (!c || !(c.w > 0)) return null;
+  const gh = screenHeightFor(Math.round(c.w * c.dpr), Math.round(c.h * c.dpr));
+  const scale = Math.min(c.w / W, c.h / gh);
+  return { x: c.x + (c.w - W * scale) / 2, y: c.y + (c.h - gh * scale) / 2, w: W * scale, h: gh * scale, gh, dpr: c.dpr };
 }
 
-/// CSS pixel of a game screen point (top-left origin, 720 x 1280).
-function cssPoint(rect, gx, gy) { return [rect.x + (gx * rect.w) / W, rect.y + (gy * rect.h) / H]; }
+/// CSS pixel of a game screen point (top-left origin, 720 x gh).
+function cssPoint(rect, gx, gy) { return [rect.x + (gx * rect.w) / W, rect.y + (gy * rect.h) / rect.gh]; }
+/// A point of the mine `up` pixels over the foot of its ground (top-left origin).
+const minePoint = (rect, x, up) => [x, rect.gh - groundFoot(rect.gh) - up];
 
-/// The page's screenshot resampled to the game's 720 x 1280 screen (`keep`: also written to
+/// The page's screenshot resampled to the game's 720 x gh screen (`keep`: also written to
 /// build/webtest/ under that name).
 async function gameShot(page, rect, keep) {
   const bytes = await page.screenshot();
@@ -100,11 +110,11 @@ async function gameShot(page, rect, keep) {
     fs.writeFileSync(path.join(artefacts, keep), bytes);
   }
   const img = png.decode(bytes);
-  const out = { width: W, height: H, pixels: Buffer.alloc(W * H * 4) };
-  for (let y = 0; y < H; y++) {
+  const out = { width: W, height: rect.gh, pixels: Buffer.alloc(W * rect.gh * 4) };
+  for (let y = 0; y < rect.gh; y++) {
     for (let x = 0; x < W; x++) {
       const sx = Math.min(img.width - 1, Math.floor((rect.x + ((x + 0.5) * rect.w) / W) * rect.dpr));
-      const sy = Math.min(img.height - 1, Math.floor((rect.y + ((y + 0.5) * rect.h) / H) * rect.dpr));
+      const sy = Math.min(img.height - 1, Math.floor((rect.y + ((y + 0.5) * rect.h) / rect.gh) * rect.dpr));
       img.pixels.copy(out.pixels, (y * W + x) * 4, (sy * img.width + sx) * 4, (sy * img.width + sx) * 4 + 4);
     }
   }
@@ -130,8 +140,9 @@ async function gameShown(page, timeout = 30000, started = Date.now()) {
     const rect = await screenRect(page).catch(() => null);
     if (rect && rect.w > 0) {
       const shot = await gameShot(page, rect);
-      const sky = png.mean(shot, 150, 294, 400, 22);
-      const rows = png.mean(shot, 20, 1200, 200, 70);
+      // The sky under the gauge shows where the mine is whole (a shorter one has its mountains there).
+      const sky = rect.gh >= 1280 ? png.mean(shot, 150, 294, 400, 22) : SKY;
+      const rows = png.mean(shot, 20, rect.gh - 80, 200, 70);
       if (near(sky, SKY, 30) && near(rows, ROWS_BROWN, 40)) return { rect, shot, ms: Date.now() - started };
     }
     if (Date.now() > end) {
@@ -247,7 +258,8 @@ function inkBox(img, x0, y0, w, h) {
 
 /// Gold-gem yellow: the rising label's gem (the mountains and the sky have none).
 const yellow = (r, g, b) => r > 200 && g > 140 && b < 100 && r - b > 120;
-const LABEL_AREA = [150, 292, 330, 300];  // right of the wall, under the gauge, above the bulk caption
+/// Right of the wall, over the bulk caption (under the gauge on a 1280 screen).
+const labelArea = (rect) => [150, rect.gh - groundFoot(rect.gh) - 428, 330, 300];
 
 /// Counts gem-yellow pixels in the label area over a few screenshots after a tap (the first
 /// one is kept as `keep`).
@@ -255,7 +267,7 @@ async function labelPixels(page, rect, keep, ms = 700) {
   let most = 0;
   const end = Date.now() + ms;
   for (let i = 0; Date.now() < end; i++) {
-    most = Math.max(most, png.count(await gameShot(page, rect, i === 0 ? keep : undefined), ...LABEL_AREA, yellow));
+    most = Math.max(most, png.count(await gameShot(page, rect, i === 0 ? keep : undefined), ...labelArea(rect), yellow));
   }
   return most;
 }
@@ -302,30 +314,127 @@ tests['main-screen'] = async (server) => {
   return `first frame ${ms} ms after navigation`;
 };
 
-// The screen takes the page's shape: 720 across and as tall as the shape gives (1280 for 16:9 and
-// wider, up to 1680), the top bar at the top and the rows at the bottom, no bars on a tall phone.
+// The screen takes the page's shape: 720 across and as tall as the shape gives (960 for 3:4 and
+// wider, up to 1680), the top bar at the top and the rows at the bottom, no bars on a phone or
+// the tablet. On each shape the main screen and each panel are opened by presses in the page,
+// pictured (build/webtest/shape-SHAPE-SCREEN.png) and held cell by cell against the native
+// game's picture of that shape; where the rows scroll, a drag over them brings the lowest one up.
+const SHAPES = [
+  ['360x640', phone],
+  ['390x844', { width: 390, height: 844, scale: 2, mobile: true }],
+  ['412x915', { width: 412, height: 915, scale: 2, mobile: true }],
+  ['768x1024', { width: 768, height: 1024, scale: 2, mobile: true }],
+  ['window-389x691', { width: 389, height: 691, scale: 1, mobile: false }],
+  ['window-1366x768', { width: 1366, height: 768, scale: 1, mobile: false }],
+];
+// screen, the controls pressed to show it, what shows it in the snapshot, the control that closes it
+const PANELS = [
+  ['settings', ['ButtonSettings'], 'widgets.PanelSettings.active', ['CloseSettings']],
+  ['redgems', ['ButtonRedGems'], 'widgets.PanelRedGems.active', ['CloseRedGems']],
+  ['statistics', ['ButtonStatistics'], 'widgets.PanelStatistics.active', ['CloseStatistics']],
+  ['leaderboards', ['ButtonLeaderboard'], 'controls.OverlayClose', ['OverlayClose']],
+  ['achievements', ['ButtonAchievements'], 'controls.OverlayClose', ['OverlayClose']],
+  ['import', ['ButtonSettings', 'ButtonExport', 'ButtonImport'], 'widgets.PanelImport.active', ['ButtonImportNo', 'CloseSettings']],
+];
+
+/// Presses the named control where the snapshot has it: a touch on a phone, a click elsewhere.
+async function pressControl(page, rect, view, name) {
+  const c = (await snapshot(page)).controls[name];
+  check(c && c.reachable, `${name} is not there to press (${JSON.stringify(c)})`);
+  const [x, y, w, h] = c.rect;
+  const p = cssPoint(rect, x + w / 2, rect.gh - (y + h / 2));
+  if (view.mobile) await page.touch([p]);
+  else await page.click(...p);
+  await sleep(200);
+}
+
+/// A finger (or the mouse button) down at game point (x, y), moved `up` game pixels up, let go.
+async function dragUp(page, rect, view, x, y, up) {
+  const steps = 8;
+  const at = (k) => cssPoint(rect, x, y - (up * k) / steps);
+  if (view.mobile) {
+    const touch = (type, k) => page.send('Input.dispatchTouchEvent', { type, touchPoints: k === null ? [] : [{ x: at(k)[0], y: at(k)[1], id: 0 }] });
+    await touch('touchStart', 0);
+    for (let k = 1; k <= steps; k++) { await sleep(40); await touch('touchMove', k); }
+    await sleep(40);
+    await touch('touchEnd', null);
+  } else {
+    const mouse = (type, k, buttons) => page.send('Input.dispatchMouseEvent', { type, x: at(k)[0], y: at(k)[1], button: 'left', buttons, clickCount: 1 });
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: at(0)[0], y: at(0)[1], button: 'none' });
+    await mouse('mousePressed', 0, 1);
+    for (let k = 1; k <= steps; k++) { await sleep(40); await mouse('mouseMoved', k, 1); }
+    await sleep(40);
+    await mouse('mouseReleased', steps, 0);
+  }
+  await sleep(300);
+}
+
+/// The page's picture of a screen against the native game's for the same shape: cells of 40
+/// game pixels whose mean colours differ (clouds drift and the clock runs on: a few may).
+async function againstNative(page, rect, name, screen, view, script) {
+  const shot = await gameShot(page, rect, `shape-${name}-${screen}.png`);
+  const args = ['--seed', '1', '--platform', view.mobile ? 'mobile' : 'desktop', '--culture', 'en-US', '--screen', `${view.width}x${view.height}`];
+  const ref = nativeScreen(`shape-${name}-${screen}`, args, `frames 30\n${script}`);
+  check(ref.height === rect.gh, `${name}: the native screen is ${ref.height} tall, the page's ${rect.gh}`);
+  const { bad, cells } = differingCells(shot, ref, 0, 0, W, rect.gh, 40, 30);
+  check(bad.length <= cells * 0.08, `${name}, ${screen}: ${bad.length} of ${cells} cells differ from the native screen: ${bad.slice(0, 4).join('; ')}`);
+  return bad.length;
+}
+
 tests['shapes'] = async (server) => {
   const notes = [];
-  for (const view of [{ width: 390, height: 844, scale: 2, mobile: true }, { width: 412, height: 915, scale: 2, mobile: true },
-    { width: 389, height: 691, scale: 1, mobile: false }]) {
-    const name = `shape-${view.width}x${view.height}`;
-    const b = await launch(path.join(work, `profile-${name}`));
+  const served = path.join(webDir, 'webtest');
+  fs.mkdirSync(served, { recursive: true });
+  fs.writeFileSync(path.join(served, 'ascend.script'), 'frames 2\nset GoldGemsTotal 1e300\nframes 2\nquit\n');
+  for (const [name, view] of SHAPES) {
+    const b = await launch(path.join(work, `profile-shape-${name}`));
+    await b.send('Browser.grantPermissions', { origin: server.origin, permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
     const page = await b.newPage();
     await page.emulate(view);
-    await page.navigate(`${server.origin}/index.html`, 30000);
-    const height = Math.min(1680, Math.max(1280, Math.round((720 * view.height) / view.width)));
+    const { rect } = await openGame(page, `${server.origin}/index.html`);
+    const gh = screenHeightFor(view.width * view.scale, view.height * view.scale);
     const snap = await page.waitFor(`(() => { const s = JSON.parse(Module.dvQuery('snapshot')); return s.frame > 10 ? s : null; })()`, 30000, `${name}: the game`);
-    const settings = snap.controls.ButtonSettings.rect, lowest = snap.controls.ButtonMiningSpeed.rect;
-    check(settings[1] + settings[3] === height - 68, `${name}: the settings button's top at ${settings[1] + settings[3]}, not ${height - 68}`);
-    check(lowest[1] === 24, `${name}: the lowest buy button at ${lowest[1]}, not 24`);
-    // The canvas is drawn to its edges: the top bar's brown at its top, the rows' at its bottom.
-    const bytes = await page.screenshot();
-    fs.mkdirSync(artefacts, { recursive: true });
-    fs.writeFileSync(path.join(artefacts, `${name}.png`), bytes);
-    const img = png.decode(bytes);
-    const top = png.mean(img, 0, 2, img.width, 2), bottom = png.mean(img, 0, img.height - 4, img.width, 2);
-    check(!near(top, [0, 0, 0], 12) && !near(bottom, [0, 0, 0], 12), `${name}: bars at the edges (top ${top.map(Math.round)}, bottom ${bottom.map(Math.round)})`);
-    notes.push(`${name}: screen 720x${height}`);
+    check(snap.widgets.PanelSettings.rect[3] === gh, `${name}: the game's screen is ${snap.widgets.PanelSettings.rect[3]} tall, not ${gh}`);
+    const top = (r) => r[1] + r[3];
+    const rowsTop = groundFoot(gh) + 16;
+    check(top(snap.controls.ButtonSettings.rect) === gh - 68, `${name}: the settings button's top at ${top(snap.controls.ButtonSettings.rect)}, not ${gh - 68}`);
+    check(top(snap.controls.ButtonImproveTouch.rect) === rowsTop - 8, `${name}: the highest buy button's top at ${top(snap.controls.ButtonImproveTouch.rect)}, not ${rowsTop - 8}`);
+    // The canvas is drawn to its edges where the shape allows: the top bar's brown at its top,
+    // the rows' at its bottom; bars at the sides only for a window wider than 3:4.
+    const img = png.decode(await page.screenshot());
+    const [left, across] = [Math.ceil(rect.x * rect.dpr), Math.floor(rect.w * rect.dpr)];
+    const edgeTop = png.mean(img, left, 2, across, 2), edgeBottom = png.mean(img, left, img.height - 4, across, 2);
+    check(!near(edgeTop, [0, 0, 0], 12) && !near(edgeBottom, [0, 0, 0], 12), `${name}: bars at the top or bottom (${edgeTop.map(Math.round)}, ${edgeBottom.map(Math.round)})`);
+    const wide = view.width * gh > W * view.height + view.height;
+    check(wide === rect.x > 2, `${name}: the screen starts ${Math.round(rect.x)} CSS px from the left`);
+    const differing = [await againstNative(page, rect, name, 'main', view, '')];
+    for (const [screen, open, shown, close] of PANELS) {
+      for (const control of open) await pressControl(page, rect, view, control);
+      await page.waitFor(`(() => { const s = JSON.parse(Module.dvQuery('snapshot')); return !!s.${shown}; })()`, 10000, `${name}: the ${screen} screen`);
+      await sleep(400);
+      differing.push(await againstNative(page, rect, name, screen, view, open.map((c) => `press ${c}\nframes 1`).join('\n')));
+      for (const control of close) await pressControl(page, rect, view, control);
+    }
+    // The rows, where they scroll: dragged by a row's frame, the lowest one shows whole.
+    if (rowsTop < 576) {
+      check(!snap.controls.ButtonMiningSpeed.reachable, `${name}: the lowest buy button shows whole before a drag`);
+      await dragUp(page, rect, view, 30, gh - (rowsTop - 60), 400);
+      const after = await snapshot(page);
+      check(after.controls.ButtonMiningSpeed.reachable && after.controls.ButtonMiningSpeed.rect[1] === 24,
+        `${name}: after a drag the lowest buy button is at ${after.controls.ButtonMiningSpeed.rect} (reachable ${after.controls.ButtonMiningSpeed.reachable})`);
+      differing.push(await againstNative(page, rect, name, 'main-scrolled', view, `drag 30,${rowsTop - 60} 400\nframes 1`));
+    }
+    // The ascension panel, from a save whose run has reached its objective.
+    await page.navigate(`${server.origin}/index.html?script=webtest/ascend.script`);
+    const title = await page.waitFor(`document.title === 'done' || document.title.startsWith('failed') ? document.title : ''`, 60000, 'the ascend script');
+    check(title === 'done', `${name}: ascend script: ${title}`);
+    await openGame(page, `${server.origin}/index.html`);
+    await page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).controls.ButtonAscend.reachable`, 10000, `${name}: the ascend button`);
+    await pressControl(page, rect, view, 'ButtonAscend');
+    await page.waitFor(`JSON.parse(Module.dvQuery('snapshot')).widgets.PanelAscend.active`, 10000, `${name}: the ascension panel`);
+    await sleep(2000);
+    differing.push(await againstNative(page, rect, name, 'ascension', view, 'set GoldGemsTotal 1e300\nframes 1\npress ButtonAscend\nseconds 2'));
+    notes.push(`${name}: 720x${gh}, ${differing.length} screens, cells differing ${differing.join('/')}`);
     await closeBrowser(b);
   }
   return notes.join('; ');
@@ -338,8 +447,9 @@ async function earnGold(server, name, viewport, times, fingers) {
   const page = await b.newPage();
   await page.emulate(viewport);
   const { rect } = await openGame(page, `${server.origin}/index.html`);
-  check(png.count(await gameShot(page, rect, `${name}-before.png`), ...LABEL_AREA, yellow) < 10, 'label area is not clear before the tap');
-  const wall = [[60, 460], [90, 370], [40, 550]];
+  check(png.count(await gameShot(page, rect, `${name}-before.png`), ...labelArea(rect), yellow) < 10, 'label area is not clear before the tap');
+  // On the wall as it shows on any shape: over the ground, under the gauge.
+  const wall = [minePoint(rect, 60, 260), minePoint(rect, 90, 200), minePoint(rect, 40, 170)];
   let label = 0;
   for (let i = 0; i < times; i++) {
     if (viewport.mobile) await page.touch(wall.slice(0, fingers).map(([x, y]) => cssPoint(rect, x, y)));
@@ -691,7 +801,7 @@ tests.tabs = async (server) => {
 };
 
 /// Taps a point of the game's screen given with the bottom-left origin of the scene's layout.
-const tapAt = (page, rect, x, y) => page.touch([cssPoint(rect, x, H - y)]);
+const tapAt = (page, rect, x, y) => page.touch([cssPoint(rect, x, rect.gh - y)]);
 const transferText = async (page) => (await snapshot(page)).widgets.TextSaveTransfer.text;
 
 tests.export = async (server) => {
@@ -1038,6 +1148,9 @@ tests.writes = async (server) => {
 
 // ---- the run ------------------------------------------------------------------------------------
 
+// Seconds a test may take: the shapes open nine screens on each of six shapes.
+const budget = { shapes: 600000 };
+
 async function main() {
   const chosen = process.argv.slice(2).length ? process.argv.slice(2) : Object.keys(tests);
   for (const name of chosen) if (!tests[name]) throw new Error(`no test named ${name}`);
@@ -1050,7 +1163,7 @@ async function main() {
     for (const name of chosen) {
       const started = Date.now();
       try {
-        const note = await withTimeout(tests[name](server), 240000, `test ${name}`);
+        const note = await withTimeout(tests[name](server), budget[name] || 240000, `test ${name}`);
         passed++;
         console.log(`PASS ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)${note ? `: ${note}` : ''}`);
       } catch (e) {
