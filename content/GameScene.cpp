@@ -702,16 +702,17 @@ void BuildStatisticsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::Sta
   ImageWidget& statisticsPanel = Panel(ui, canvasObject, WidgetObject(&Vendrisk::Statistics::PanelStatistics));
   stats.PanelStatistics = &statisticsPanel;
   GameObject& stp = statisticsPanel.Object();
-  ui.Picture(stp, "StatisticsFrame", 360, cy - 20, 680, 960, "ui_row", false);
+  // 932 tall, so that it fits the shortest screen (960): rows 60 apart.
+  ui.Picture(stp, "StatisticsFrame", 360, cy - 6, 680, 932, "ui_row", false);
   ui.Picture(stp, "StatisticsIcon", 80, cy + 395, 56, 56, "icon_statistics");
   stats.TextTitleStatistics = &ui.Label(stp, WidgetObject(&Vendrisk::Statistics::TextTitleStatistics), 330, cy + 395, 420, 60, "STATISTICS", 40, TextAnchor::MiddleCenter, Gold);
   for (std::size_t i = 0; i < Vendrisk::StatisticsRowCount; ++i) {
-    const float y = cy + 310 - 63.0f * static_cast<float>(i);
+    const float y = cy + 310 - 60.0f * static_cast<float>(i);
     const std::string n = std::to_string(i + 1);
     stats.RowCaptions[i] = &ui.Label(stp, "TextStatisticsCaption" + n, 210, y, 340, 60, "", 24);
     stats.RowValues[i] = &ui.Label(stp, "TextStatisticsValue" + n, 530, y, 300, 44, "", 30, TextAnchor::MiddleRight, Cream, true);
   }
-  stats.TextSaves = &ui.Label(stp, WidgetObject(&Vendrisk::Statistics::TextSaves), 360, cy - 452, 620, 76, "", 24, TextAnchor::MiddleCenter, Cream);
+  stats.TextSaves = &ui.Label(stp, WidgetObject(&Vendrisk::Statistics::TextSaves), 360, cy - 418, 620, 76, "", 24, TextAnchor::MiddleCenter, Cream);
   ui.CloseButton(stp, "CloseStatistics", cy + 395, [&stats] { stats.HiddenPanelStatistics(); });
 }
 
