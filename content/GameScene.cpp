@@ -598,7 +598,7 @@ void BuildSettingsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UICon
   GameObject& sp = settingsPanel.Object();
   // The frame reaches low: the outcome of an export names a file and its folder, up to four
   // lines, and the window's switches and the keys come under it.
-  ui.Picture(sp, "SettingsFrame", 360, cy - 133, 660, 966, "ui_row", false);
+  ui.Picture(sp, "SettingsFrame", 360, cy - 118, 660, 936, "ui_row", false);
   ui.Picture(sp, "SettingsIcon", 360, cy + 290, 64, 64, "icon_settings");
   u.TextMusic = &ui.Label(sp, WidgetObject(&UI::TextMusic), 150, cy + 170, 170, 60, "Music", 32);
   {
@@ -633,16 +633,16 @@ void BuildSettingsPanel(UiBuilder& ui, GameObject& canvasObject, Vendrisk::UICon
     Button& i = ui.MakeButton(sp, "ButtonImport", 505, cy - 166, 250, LeastControlSize, "ui_button", [&transfer] { transfer.AskImportSave(); });
     transfer.TextImport = &ui.Label(i.Object(), WidgetObject(&Vendrisk::SaveTransferController::TextImport), 505, cy - 166, 220, 56, "IMPORT", 26, TextAnchor::MiddleCenter);
   }
-  transfer.TextSaveTransfer = &ui.Label(sp, WidgetObject(&Vendrisk::SaveTransferController::TextSaveTransfer), 360, cy - 284, 600, 132, "", 24, TextAnchor::MiddleCenter, Gold);
-  switches.TextFullscreen = &ui.Label(sp, WidgetObject(&Switches::TextFullscreen), 215, cy - 418, 300, 60, "Fullscreen", 32);
+  transfer.TextSaveTransfer = &ui.Label(sp, WidgetObject(&Vendrisk::SaveTransferController::TextSaveTransfer), 360, cy - 280, 600, 124, "", 24, TextAnchor::MiddleCenter, Gold);
+  switches.TextFullscreen = &ui.Label(sp, WidgetObject(&Switches::TextFullscreen), 215, cy - 406, 300, 60, "Fullscreen", 32);
   {
-    Button& b = ui.MakeButton(sp, WidgetObject(&Switches::FullscreenSwitch), 530, cy - 418, 112, LeastControlSize, "ui_bar",
+    Button& b = ui.MakeButton(sp, WidgetObject(&Switches::FullscreenSwitch), 530, cy - 406, 112, LeastControlSize, "ui_bar",
                               [&switches] { switches.SwitchFullscreen(); });
     switches.FullscreenSwitch = &b;
-    switches.ImageFullscreen = &ui.Picture(b.Object(), WidgetObject(&Switches::ImageFullscreen), 530, cy - 418, 56, 56, "switch_off");
+    switches.ImageFullscreen = &ui.Picture(b.Object(), WidgetObject(&Switches::ImageFullscreen), 530, cy - 406, 56, 56, "switch_off");
   }
-  switches.TextKeys = &ui.Label(sp, WidgetObject(&Switches::TextKeys), 360, cy - 522, 600, 64, "", 24, TextAnchor::MiddleCenter);
-  u.TextVersion = &ui.Label(sp, WidgetObject(&UI::TextVersion), 360, cy - 584, 400, 40, "", 24, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
+  switches.TextKeys = &ui.Label(sp, WidgetObject(&Switches::TextKeys), 360, cy - 500, 600, 60, "", 24, TextAnchor::MiddleCenter);
+  u.TextVersion = &ui.Label(sp, WidgetObject(&UI::TextVersion), 360, cy - 556, 400, 36, "", 24, TextAnchor::MiddleCenter, {0.85f, 0.8f, 0.7f, 1}, true);
   ui.CloseButton(sp, "CloseSettings", cy + 290, [&u] { u.HiddenPanels(); });
 }
 
@@ -761,7 +761,12 @@ void CollectMovingWidgets(GameObject& canvasObject, std::vector<GameObject*> top
   h.canvas = &canvasObject;
   h.topAnchored = std::move(top);
   for (GameObject* child : canvasObject.Children()) {
-    if (child->Name().rfind("Panel", 0) == 0) h.panels.push_back(child);
+    if (child->Name().rfind("Panel", 0) == 0) {
+      h.panels.push_back(child);
+      // Its frame's middle from the panel's, less the 40 the panels stand above the middle.
+      const GameObject* frame = child->Children().empty() ? nullptr : child->Children().front();
+      h.panelFrames.emplace_back(frame != nullptr ? frame->Position().y - child->Position().y - 40 : 0, frame != nullptr ? frame->Size().y : 0);
+    }
     if (auto* rows = child->GetComponent<Engine::ScrollView>()) h.rows = rows;
     if (child->Name() == "ButtonBulk" || child->Name() == "TextBulk") h.overRows.push_back(child);
   }
@@ -837,7 +842,12 @@ namespace {
 /// screen lacks: the mine its first 64 pixels, then the rows five eighths of the rest (the rest
 /// of them scrolls into their window), the mine three eighths; at 960 each gives up 160.
 float RowsShownHeight(float height) { return 576 - std::floor(std::max(0.0f, ScreenHeight - 64 - height) * 5 / 8); }
-float PanelLift(float height) { return 40 * std::clamp((height - LeastScreenHeight) / (ScreenHeight - LeastScreenHeight), 0.0f, 1.0f); }
+float PanelLift(float height) { return height >= ScreenHeight - 64 ? 40 : std::floor(40 * std::max(0.0f, height - LeastScreenHeight) / (ScreenHeight - 64 - LeastScreenHeight)); }
+/// How far a panel's contents go up beyond PanelLift so that its frame (its first child, this
+/// far from the panel's middle and this tall at PanelLift 0) keeps 8 pixels clear of the bottom.
+float FitLift(float height, float frameMiddle, float frameHeight) {
+  return std::max(0.0f, 8 - (height / 2 + PanelLift(height) + frameMiddle - frameHeight / 2));
+}
 
 }  // namespace
 
@@ -855,7 +865,12 @@ void SetScreenHeight(SceneHandles& h, float height) {
   for (GameObject* panel : h.panels) {
     lift(panel, rise / 2);
     panel->SetSize({ScreenWidth, tall});
-    for (GameObject* child : panel->Children()) lift(child, PanelLift(tall) - PanelLift(was));
+  }
+  for (std::size_t i = 0; i < h.panels.size() && i < h.panelFrames.size(); ++i) {
+    const auto [middle, frameHeight] = h.panelFrames[i];
+    const float before = PanelLift(was) + FitLift(was, middle, frameHeight);
+    const float now = PanelLift(tall) + FitLift(tall, middle, frameHeight);
+    for (GameObject* child : h.panels[i]->Children()) lift(child, now - before);
   }
   // The rows stand on the bottom; the toggle and its caption, and the foot of the ground, on them.
   const float shown = RowsShownHeight(tall);

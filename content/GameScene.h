@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Settings.h"
@@ -72,6 +73,8 @@ struct SceneHandles {
   Engine::GameObject* sky = nullptr;
   std::vector<Engine::GameObject*> topAnchored;
   std::vector<Engine::GameObject*> panels;
+  /// Each panel's frame: its middle from the panel's (at no lift) and its height, pixels.
+  std::vector<std::pair<float, float>> panelFrames;
   /// The rows' window (their column scrolls on a short screen) and what stands on it.
   Engine::ScrollView* rows = nullptr;
   std::vector<Engine::GameObject*> overRows;

@@ -169,7 +169,7 @@ click() {  # X Y of the 720-wide screen, Y from its bottom
 }
 click 632 $((H - 116))   # the settings button
 click 530 $((cy + 58))   # mute in background
-click 530 $((cy - 418))  # fullscreen
+click 530 $((cy - 406))  # fullscreen
 sleep 1
 read -r fx fy fw fh < <(geometry)
 [ "$fw" -eq 1366 ] && [ "$fh" -eq 768 ] || fail "the fullscreen switch gave ${fw}x${fh}, not the whole screen"
