@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/Error.h"
+#include "engine/Files.h"
 #include "engine/UtcTime.h"
 #include "game/core/SaveFormat.h"
 #include "game/core/SaveStorage.h"
@@ -125,7 +126,7 @@ std::string SaveBackups::Make(BackupKind kind, const std::vector<uint8_t>& saveB
   int64_t millis = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   while (stamps.count(Stamp(millis)) != 0) ++millis;
   const std::string id = Stamp(millis) + "-" + std::string(BackupKindName(kind));
-  WriteFileDurably(folder / (id + std::string(Extension)), saveBytes);
+  Engine::WriteFileDurably(folder / (id + std::string(Extension)), saveBytes);
   Prune(keepId);
   return id;
 }
@@ -188,7 +189,7 @@ std::string ReplaceSave(const std::filesystem::path& savePath, const std::vector
     }
     keptId = SaveBackups(folder, std::move(log)).Make(kind, current, keepId);
   }
-  WriteFileDurably(savePath, newSave);
+  Engine::WriteFileDurably(savePath, newSave);
   return keptId;
 }
 

@@ -1,14 +1,10 @@
 #include "game/core/SaveStorage.h"
 
+#include <system_error>
 #include <vector>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "engine/Error.h"
+#include "engine/Files.h"
 #include "engine/UtcTime.h"
 #include "game/core/SaveFormat.h"
 
@@ -18,9 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A save is about forty bytes per miner; anything this large is not one.
-constexpr off_t MaxSaveBytes = 64 * 1024 * 1024;
-
-std::string Reason() { return std::strerror(errno); }
+constexpr std::size_t MaxSaveBytes = 64 * 1024 * 1024;
 
 bool Exists(const fs::path& p) {
   std::error_code ec;
@@ -28,55 +22,16 @@ bool Exists(const fs::path& p) {
   return s.type() != fs::file_type::not_found && s.type() != fs::file_type::none;
 }
 
-// A file that could not be opened or read (its content is unknown, so it is not damaged).
-class Unreadable : public Engine::PlatformError {
- public:
-  using PlatformError::PlatformError;
-};
-
-// Opens a file for reading without blocking on a special file and without taking a terminal,
-// and checks that it is a regular file. Throws Unreadable.
-int OpenRegular(const fs::path& path, struct stat& st) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) throw Unreadable("cannot open: " + Reason());
-  if (::fstat(fd, &st) != 0) {
-    const std::string why = Reason();
-    ::close(fd);
-    throw Unreadable("cannot inspect: " + why);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw Unreadable(S_ISDIR(st.st_mode)    ? "a directory, not a file"
-                     : S_ISFIFO(st.st_mode) ? "a named pipe, not a file"
-                     : S_ISSOCK(st.st_mode) ? "a socket, not a file"
-                                            : "a device, not a file");
-  }
-  return fd;
-}
-
+// Throws Engine::FileUnreadable when the file could not be opened or read (its content is
+// unknown, so it is not damaged), Engine::PlatformError when it is too large for a save.
 std::vector<uint8_t> ReadWhole(const fs::path& path) {
-  struct stat st {};
-  const int fd = OpenRegular(path, st);
-  if (st.st_size > MaxSaveBytes) {
-    ::close(fd);
-    throw Engine::PlatformError("too large for a save (" + std::to_string(st.st_size) + " bytes)");
+  std::string bytes;
+  try {
+    bytes = Engine::ReadRegularFile(path, MaxSaveBytes);
+  } catch (const Engine::FileTooLarge& e) {
+    throw Engine::PlatformError("too large for a save (" + std::to_string(e.Size()) + " bytes)");
   }
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const std::string why = Reason();
-      ::close(fd);
-      throw Unreadable("cannot read: " + why);
-    }
-    if (n == 0) break;  // shrank while reading: parse what is there
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  ::close(fd);
-  return bytes;
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // Why `path` cannot be read, or "" when it can (or is gone).
@@ -84,58 +39,11 @@ std::string UnreadableReason(const fs::path& path) {
   std::error_code ec;
   if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return "";
   try {
-    struct stat st {};
-    ::close(OpenRegular(path, st));
+    Engine::CheckRegularFile(path);
     return "";
-  } catch (const Unreadable& e) {
+  } catch (const Engine::FileUnreadable& e) {
     return e.what();
   }
-}
-
-// Creates a temporary file of ours beside the save: a new name each time, created exclusively
-// and never through a symlink, so neither another file put there nor one left by an earlier
-// run can take its place. Returns its descriptor and sets `temp`.
-int CreateTemp(const fs::path& prefix, unsigned& counter, fs::path& temp) {
-  for (int attempt = 0;; ++attempt) {
-    temp = prefix.string() + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST || attempt >= 100) throw Engine::PlatformError("cannot create " + temp.string() + ": " + Reason());
-  }
-}
-
-// Writes `bytes` to a new temporary file, flushes it, renames it over `target` and flushes the folder.
-void WriteDurably(const fs::path& folder, const fs::path& tempPrefix, unsigned& counter, const fs::path& target,
-                  const std::vector<uint8_t>& bytes) {
-  fs::path temp;
-  const int fd = CreateTemp(tempPrefix, counter, temp);
-  auto fail = [&](const std::string& what, int openFd) {
-    const std::string why = Reason();
-    if (openFd >= 0) ::close(openFd);
-    ::unlink(temp.c_str());
-    throw Engine::PlatformError(what + ": " + why);
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      fail("cannot write " + temp.string(), fd);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) fail("cannot flush " + temp.string(), fd);
-  if (::close(fd) != 0) fail("cannot close " + temp.string(), -1);
-  if (::rename(temp.c_str(), target.c_str()) != 0) fail("cannot replace " + target.string(), -1);
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) throw Engine::PlatformError("cannot open folder " + folder.string() + " to flush it: " + Reason());
-  if (::fsync(dir) != 0) {
-    const std::string why = Reason();
-    ::close(dir);
-    throw Engine::PlatformError("cannot flush folder " + folder.string() + ": " + why);
-  }
-  ::close(dir);
 }
 
 std::string UtcStamp() { return Engine::UtcStamp(Engine::NowUtcMillis(), Engine::UtcStyle::Compact); }
@@ -147,12 +55,6 @@ std::filesystem::path WithoutTrailingSeparators(std::filesystem::path p) {
 }
 
 }  // namespace
-
-void WriteFileDurably(const std::filesystem::path& target, const std::vector<uint8_t>& bytes) {
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  thread_local unsigned counter = 0;  // a name already taken is skipped by CreateTemp
-  WriteDurably(folder, target.string() + ".tmp-", counter, target, bytes);
-}
 
 std::vector<uint8_t> ReadSaveBytes(const std::filesystem::path& path) { return ReadWhole(path); }
 
@@ -179,10 +81,12 @@ void SaveStorage::ClearLeftoverTemps() {
     if (name.rfind(prefix, 0) != 0 && name != old) continue;
     std::error_code typeError;
     if (it->symlink_status(typeError).type() == fs::file_type::directory) continue;
-    if (::unlink(it->path().c_str()) == 0) {
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError)) {
       Log("Removed the leftover temporary file " + it->path().string());
     } else {
-      Log("Could not remove the leftover temporary file " + it->path().string() + ": " + Reason());
+      if (!removeError) removeError = std::make_error_code(std::errc::no_such_file_or_directory);
+      Log("Could not remove the leftover temporary file " + it->path().string() + ": " + removeError.message());
     }
   }
 }
@@ -237,7 +141,7 @@ std::optional<GameData> SaveStorage::TryRead(const std::filesystem::path& path, 
     if (bytes != nullptr) *bytes = std::move(whole);
     for (const std::string& note : notes) Log("Save file " + path.string() + ": " + note);
     return game;
-  } catch (const Unreadable& e) {
+  } catch (const Engine::FileUnreadable& e) {
     reason = e.what();
     unreadable = true;
     return std::nullopt;
@@ -261,8 +165,10 @@ fs::path SaveStorage::KeepAside(const std::filesystem::path& path) const {
   const std::string base = savePath.string() + ".kept-" + UtcStamp();
   fs::path kept = base;
   for (int i = 1; Exists(kept); ++i) kept = base + "-" + std::to_string(i);
-  if (::rename(path.c_str(), kept.c_str()) != 0) {
-    throw Engine::PlatformError("not saving over " + path.string() + ", which could not be kept as " + kept.string() + ": " + Reason());
+  std::error_code ec;
+  fs::rename(path, kept, ec);
+  if (ec) {
+    throw Engine::PlatformError("not saving over " + path.string() + ", which could not be kept as " + kept.string() + ": " + ec.message());
   }
   return kept;
 }
@@ -312,11 +218,12 @@ void SaveStorage::SetAside(const std::filesystem::path& path, const std::string&
   const std::string base = savePath.string() + ".damaged-" + UtcStamp();
   fs::path aside = base;
   for (int i = 1; Exists(aside); ++i) aside = base + "-" + std::to_string(i);
-  if (::rename(path.c_str(), aside.c_str()) == 0) {
+  fs::rename(path, aside, ec);
+  if (!ec) {
     Log("Save file " + path.string() + " is unusable (" + reason + "); kept it as " + aside.string() +
         " and started a new game");
   } else {
-    Log("Save file " + path.string() + " is unusable (" + reason + "); could not move it aside (" + Reason() +
+    Log("Save file " + path.string() + " is unusable (" + reason + "); could not move it aside (" + ec.message() +
         ") and started a new game");
   }
 }
@@ -383,7 +290,7 @@ void SaveStorage::SaveBytes(const std::vector<uint8_t>& bytes) {
   fs::create_directories(folder, ec);
   if (ec) throw Engine::PlatformError("cannot create the data folder " + folder.string() + ": " + ec.message());
   onDisk.clear();  // unknown until the write has gone through
-  WriteDurably(folder, tempPrefix, tempCounter, savePath, bytes);
+  Engine::WriteFileDurably(savePath, bytes, tempCounter);
   onDisk = bytes;
   ++saveCount;
 }

@@ -15,13 +15,9 @@ namespace Vendrisk {
 /// the number of records. Each change is one line to `log` naming `from`.
 void RepairMinerRecords(GameData& game, const std::string& from, const std::function<void(const std::string&)>& log);
 
-/// Writes `bytes` to `target` as every save is written: a new temporary file beside it
-/// ("<target>.tmp-<process>-<n>", created exclusively), flushed to the device, renamed over `target`, then the folder flushed; the old file stays whole on any
-/// failure. Throws Engine::PlatformError naming the path and the system's reason.
-void WriteFileDurably(const std::filesystem::path& target, const std::vector<uint8_t>& bytes);
-
-/// The whole content of a save file (a regular file, at most 64 MB). Throws
-/// Engine::PlatformError with the reason.
+/// The whole content of a save file (a regular file, at most 64 MB), read as Engine::ReadRegularFile
+/// reads. Throws Engine::FileUnreadable when it cannot be had, Engine::PlatformError ("too large
+/// for a save (N bytes)") when it is larger.
 std::vector<uint8_t> ReadSaveBytes(const std::filesystem::path& path);
 
 /// The game record on disk: "DataGame.data" inside the data folder, written whole and

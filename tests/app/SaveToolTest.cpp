@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/Files.h"
 #include "game/core/SaveBackups.h"
 #include "game/core/SaveFormat.h"
 #include "game/core/SaveStorage.h"
@@ -55,7 +56,7 @@ class SaveToolTest : public ::testing::Test {
   fs::path save = data / "DataGame.data";
   void PutSave(const std::vector<uint8_t>& bytes) {
     fs::create_directories(data);
-    Vendrisk::WriteFileDurably(save, bytes);
+    Engine::WriteFileDurably(save, bytes);
   }
   std::vector<Vendrisk::BackupEntry> BackupsOf(const fs::path& folder) { return Vendrisk::SaveBackups(folder).List(); }
 };
@@ -78,7 +79,7 @@ TEST_F(SaveToolTest, ExportThenImportGivesTheSameBytes) {
   EXPECT_TRUE(BackupsOf(other.parent_path()).empty());  // there was nothing to keep
 
   const std::vector<uint8_t> replaced = Fixture("fresh.data");
-  Vendrisk::WriteFileDurably(other, replaced);
+  Engine::WriteFileDurably(other, replaced);
   const Result second = Tool("import - " + Q(other), "\n  " + exported.out + "\r\n");
   ASSERT_EQ(second.status, 0) << second.out;
   EXPECT_EQ(ReadBytes(other), Fixture("five-miners-other-library.data"));
@@ -117,7 +118,7 @@ TEST_F(SaveToolTest, BadTextsAndDamagedSavesAreRefusedAndNothingChanges) {
   EXPECT_FALSE(fs::exists(data / "backups"));
 
   // A save that does not load is not exported.
-  Vendrisk::WriteFileDurably(save, {1, 2, 3});
+  Engine::WriteFileDurably(save, std::vector<uint8_t>{1, 2, 3});
   const Result r = Tool("export " + Q(save));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.find("DV1:"), std::string::npos) << r.out;

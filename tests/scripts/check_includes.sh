@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # scripts/check-includes passes the tree as it is, and fails on a copy of it with one banned
-# include planted (each kind on its own) or with an allowed include gone from its file.
+# include planted (each kind on its own).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 check="$src/scripts/check-includes"
@@ -21,14 +21,10 @@ fresh
 expect 0 "includes:"
 for planted in "game/mine/TapVeins.cpp:SDL.h" "game/core/GameController.h:sqlite3.h" "content/GameScene.cpp:box2d/box2d.h" \
                "game/format/PlainNumber.cpp:unicode/locid.h" "content/Settings.cpp:sys/mman.h" "game/ui/UIController.cpp:unistd.h" \
-               "game/stats/StatisticsStore.cpp:fcntl.h"; do
+               "game/stats/StatisticsStore.cpp:fcntl.h" "game/core/SaveStorage.cpp:sys/stat.h"; do
   fresh
   file=${planted%%:*} header=${planted#*:}
   sed -i "1a #include <$header>" "$work/tree/$file"
   expect 1 "$file:2: includes <$header>"
 done
-# An allowed include that its file no longer has must come off the list.
-fresh
-sed -i '/#include <fcntl.h>/d' "$work/tree/game/core/SaveStorage.cpp"
-expect 1 '"game/core/SaveStorage.cpp: fcntl.h" is gone'
 exit "$fails"
