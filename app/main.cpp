@@ -13,6 +13,7 @@
 
 #include "app/lib/ExitStatus.h"
 #include "app/lib/GameApp.h"
+#include "app/lib/Host.h"
 #include "app/lib/Overlays.h"
 #include "app/lib/ScriptRunner.h"
 #include "app/lib/Snapshot.h"
@@ -24,6 +25,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/Window.h"
+#include "game/core/GameIdentity.h"
 
 namespace {
 
@@ -110,7 +112,7 @@ bool Parse(int argc, char** argv, Options& o, int& exitCode) {
       exitCode = 0;
       return false;
     } else if (a == "--version") {
-      std::printf("deepveins %s\n", DV_VERSION);
+      std::printf("deepveins %s\n", Vendrisk::GameIdentity().version.c_str());
       exitCode = 0;
       return false;
     } else if (a == "--headless") {
@@ -173,7 +175,8 @@ int RunHeadless(const Options& o) {
   }
   App::GameApp& app = *held;
   NoteCrashes(app);
-  app.GetLog().Write(std::string("Deep Veins ") + DV_VERSION + " started headless: data folder " + app.GetDevice().dataFolder.string());
+  const Engine::AppIdentity& identity = Vendrisk::GameIdentity();
+  app.GetLog().Write(identity.name + " " + identity.version + " started headless: data folder " + app.GetDevice().dataFolder.string());
   App::ScriptRunner runner(app, static_cast<float>(o.fps), [](App::GameApp& game, const std::filesystem::path& file) {
     return Engine::RenderToPng(game.Scene(), game.Fonts(), file, [&game](Engine::Renderer& r) { App::DrawOverlays(game, r); });
   });
@@ -190,7 +193,7 @@ int RunHeadless(const Options& o) {
   std::string message = errors.str();
   std::cerr << message;
   while (!message.empty() && message.back() == '\n') message.pop_back();
-  Engine::Platform::ScriptEnded(status, message);
+  App::Host::ScriptEnded(status, message);
   return status;
 }
 
@@ -207,10 +210,13 @@ int RunWindow(const Options& o) {
   }
   std::string error;
   Engine::WindowSettings windowSettings;
+  windowSettings.title = Vendrisk::GameIdentity().name;
   windowSettings.pressChoosesPath = o.pressChoosesPath;
   windowSettings.leastLogicalHeight = static_cast<int>(Content::LeastScreenHeight);
   windowSettings.mostLogicalHeight = static_cast<int>(Content::MostScreenHeight);
-  if (const auto config = Engine::Platform::ConfigFolder(); !config.empty()) windowSettings.placeFile = config / "window.conf";
+  if (const auto config = Engine::Platform::ConfigFolder(Vendrisk::GameIdentity().folder); !config.empty()) {
+    windowSettings.placeFile = config / "window.conf";
+  }
   auto window = Engine::Window::Open(windowSettings, error);
   if (!window) {
     (void)error;  // SDL's own words say the same less plainly
@@ -220,7 +226,7 @@ int RunWindow(const Options& o) {
   Engine::Log bootLog;
   {
     // Without a font the screen cannot be read: say what to install rather than show a blank game.
-    Engine::FontLibrary probe(bootLog);
+    Engine::FontLibrary probe(bootLog, Vendrisk::GameIdentity());
     std::string fontError;
     if (!probe.Find(Engine::FontLibrary::CaptionFamily, &fontError)) {
       std::fprintf(stderr, "deepveins: no usable font (%s)\n", fontError.c_str());
@@ -242,7 +248,8 @@ int RunWindow(const Options& o) {
   {
     const Engine::WindowPlace place = window->Place();
     const char* audioDriver = SDL_GetCurrentAudioDriver();
-    app->GetLog().Write(std::string("Deep Veins ") + DV_VERSION + " started: renderer " + window->RendererName() + ", audio driver " +
+    const Engine::AppIdentity& identity = Vendrisk::GameIdentity();
+    app->GetLog().Write(identity.name + " " + identity.version + " started: renderer " + window->RendererName() + ", audio driver " +
                         (audioDriver != nullptr ? audioDriver : "none") + ", window " + std::to_string(place.width) + "x" +
                         std::to_string(place.height) + (place.fullscreen ? " fullscreen" : "") + ", data folder " +
                         app->GetDevice().dataFolder.string());
@@ -253,7 +260,7 @@ int RunWindow(const Options& o) {
   // The platform keeps the loop alive: in the browser RunFrames returns at once and the page
   // calls the step at its animation frames.
   auto loop = std::make_shared<App::WindowLoop>(std::move(window), std::move(app));
-  Engine::Platform::Expose("snapshot", [loop] { return App::Snapshot(loop->Game()).dump(); });
+  App::Host::Expose("snapshot", [loop] { return App::Snapshot(loop->Game()).dump(); });
   Engine::Platform::RunFrames([loop] { return loop->Step(); }, [loop] { loop->Quit(); });
   return App::Code(App::ExitStatus::Done);
 }

@@ -16,6 +16,7 @@
 #include "engine/Culture.h"
 #include "engine/FolderLock.h"
 #include "game/core/GameDataJson.h"
+#include "game/core/GameIdentity.h"
 #include "game/core/SaveBackups.h"
 #include "game/core/SaveFormat.h"
 #include "game/core/SaveStorage.h"
@@ -149,7 +150,7 @@ int Import(const std::string& textPath, const std::string& savePath) {
   const fs::path folder = FolderOf(savePath);
   std::error_code ec;
   fs::create_directories(folder, ec);
-  Engine::FolderLock lock;
+  Engine::FolderLock lock(Vendrisk::GameIdentity().lockFile);
   HoldFolder(lock, folder);
   const std::string kept = Vendrisk::ReplaceSave(savePath, bytes, Vendrisk::BackupKind::Import, {}, Logged);
   lock.Release();
@@ -203,7 +204,7 @@ int Restore(const std::string& dir, const std::string& idOrName) {
   } catch (const std::exception& e) {
     throw Refused("backup " + id + " is damaged: " + e.what());
   }
-  Engine::FolderLock lock;
+  Engine::FolderLock lock(Vendrisk::GameIdentity().lockFile);
   HoldFolder(lock, dir);
   const fs::path savePath = fs::path(dir) / "DataGame.data";
   const std::string kept = Vendrisk::ReplaceSave(savePath, bytes, Vendrisk::BackupKind::Restore, id, Logged);
@@ -246,7 +247,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    std::cout << "deepveins-save " << DV_VERSION << '\n';
+    std::cout << "deepveins-save " << Vendrisk::GameIdentity().version << '\n';
     return 0;
   }
   const std::string command = args.empty() ? "" : args[0];

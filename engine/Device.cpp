@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-std::filesystem::path Device::DefaultDataFolder() { return Platform::DefaultDataFolder(); }
+std::filesystem::path Device::DefaultDataFolder(std::string_view app) { return Platform::DefaultDataFolder(app); }
 
 bool Device::OpenExternally(const std::string& url, std::string* why) {
   // Only web links leave the game.

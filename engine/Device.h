@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Clipboard.h"
@@ -17,8 +18,8 @@ class Device {
 
   /// The persistent data folder, without a trailing separator.
   std::filesystem::path dataFolder;
-  /// The application version string.
-  std::string version = DV_VERSION;
+  /// The application's version (AppIdentity::version), as the game hands it in.
+  std::string version;
   /// Opens a link; the window and page builds hand it to the system (OpenExternally),
   /// headless only records it.
   std::function<void(const std::string&)> urlOpener;
@@ -68,9 +69,10 @@ class Device {
   /// Completed writes reported through DataWritten in this run.
   int DataWrites() const { return dataWrites; }
 
-  /// The platform's data folder: on the desktop `$XDG_DATA_HOME/deepveins`, else
-  /// `~/.local/share/deepveins`, else `./deepveins-data`; in the browser its stored folder.
-  static std::filesystem::path DefaultDataFolder();
+  /// The platform's data folder of the application whose folders are named `app`: on the
+  /// desktop `$XDG_DATA_HOME/<app>`, else `~/.local/share/<app>`, else `./<app>-data`; in the
+  /// browser its stored folder.
+  static std::filesystem::path DefaultDataFolder(std::string_view app);
   /// Opens an http(s) link with the system's opener (a new tab in the browser); anything else
   /// is refused. False when it was refused or could not start, with the reason in `why`.
   static bool OpenExternally(const std::string& url, std::string* why = nullptr);

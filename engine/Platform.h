@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/AppIdentity.h"
 #include "engine/Clipboard.h"
 
 // What differs between the desktop and the browser, answered by one backend folder that the
@@ -27,21 +29,24 @@ std::string PreferredLocale();
 
 /// A scalable font file of exactly that family, with the family's own spelling; nothing
 /// otherwise, and in `offered` the family the platform would substitute (may stay empty).
+/// `shipped`: the application's families, whose files it ships where the platform has no
+/// fonts of its own (the page).
 struct FontFile {
   std::string family;
   std::filesystem::path file;
 };
-std::optional<FontFile> FindFont(std::string_view family, std::string& offered);
+std::optional<FontFile> FindFont(std::string_view family, const std::vector<FontFamily>& shipped, std::string& offered);
 
 /// The running executable's own file; empty where the platform does not tell.
 std::filesystem::path ExecutableFile();
 
-/// The persistent data folder of the game, without a trailing separator.
-std::filesystem::path DefaultDataFolder();
+/// The persistent data folder of the application whose folders are named `app`
+/// (AppIdentity::folder), without a trailing separator.
+std::filesystem::path DefaultDataFolder(std::string_view app);
 
-/// The folder of the game's own settings kept apart from the save (the window's place):
-/// `$XDG_CONFIG_HOME/deepveins`, else `~/.config/deepveins`; empty where there is none.
-std::filesystem::path ConfigFolder();
+/// The folder of the application's own settings kept apart from its data (the window's place):
+/// `$XDG_CONFIG_HOME/<app>`, else `~/.config/<app>`; empty where there is none.
+std::filesystem::path ConfigFolder(std::string_view app);
 
 /// The platform's own clipboard where the window's is not the system's: the browser's in the
 /// page (its answers come later: Clipboard::SetTextThen, TextThen); null where the window's
@@ -49,7 +54,7 @@ std::filesystem::path ConfigFolder();
 std::unique_ptr<Clipboard> PlatformClipboard();
 
 /// An exported save text also handed to the player as a file where the platform offers one
-/// (the page: a download named deepveins-<date>.txt); the name offered, or "" for none.
+/// (the page: a download named after the game and the date); the name offered, or "" for none.
 std::string OfferExport(const std::string& text);
 
 /// True where an exported save text is also kept as a file in "exports/" of the data folder,
@@ -98,17 +103,5 @@ void RunFrames(std::function<bool()> step, std::function<void()> quit);
 /// The frames per second RunFrames keeps to from now on; 0: the display's rate. The browser
 /// keeps to its animation frames, which it slows down itself for a hidden page.
 void SetFrameRate(double hz);
-
-/// A script run ended: status 0, or 2 with the reason ("script line N: ..."). The page shows it
-/// in its title ("done", "failed: <message>"); nothing to do on the desktop.
-void ScriptEnded(int status, const std::string& message);
-
-/// Writes the text of a script's `dump NAME`: the file NAME on the desktop, the element
-/// `<pre id="dump-NAME">` in the page. False when it could not.
-bool WriteDump(const std::string& name, const std::string& text);
-
-/// Lets the page's own script read a text by name (`Module.dvQuery(name)` in the browser), for
-/// tests and measurements of the running game; nothing on the desktop.
-void Expose(const std::string& name, std::function<std::string()> text);
 
 }  // namespace Engine::Platform

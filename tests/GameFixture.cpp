@@ -8,6 +8,7 @@
 #include <random>
 
 #include "engine/render/Screenshot.h"
+#include "game/core/GameIdentity.h"
 #include "game/core/SaveFormat.h"
 #include "tests/TestFiles.h"
 
@@ -61,7 +62,7 @@ void GameFixture::Restart() {
   // The shipped settings with a store link of the tests' own (the shipped ones carry none).
   o.settingsFile = settings.empty() ? std::filesystem::path(DV_TEST_DATA) / "test.settings.json" : settings;
   app = std::make_unique<GameApp>(o);
-  fonts = std::make_unique<Engine::FontLibrary>(app->GetLog());
+  fonts = std::make_unique<Engine::FontLibrary>(app->GetLog(), Vendrisk::GameIdentity());
   runner = std::make_unique<ScriptRunner>(*app, options.fps, [this](GameApp& game, const std::filesystem::path& file) {
     return Engine::RenderToPng(game.Scene(), *fonts, file);
   });

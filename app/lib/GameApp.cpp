@@ -6,6 +6,7 @@
 #include "engine/Platform.h"
 #include "engine/render/FontLibrary.h"
 #include "game/core/DataController.h"
+#include "game/core/GameIdentity.h"
 
 namespace App {
 
@@ -35,10 +36,11 @@ std::vector<Sdk::ServiceEntry> Achievements(const KorvathIds& ids) {
 }  // namespace
 
 std::unique_ptr<Engine::FolderLock> GameApp::HoldDataFolder(const AppOptions& options) {
-  const std::filesystem::path folder = options.dataFolder.empty() ? Engine::Device::DefaultDataFolder() : options.dataFolder;
+  const std::filesystem::path folder =
+      options.dataFolder.empty() ? Engine::Device::DefaultDataFolder(Vendrisk::GameIdentity().folder) : options.dataFolder;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  auto lock = std::make_unique<Engine::FolderLock>();
+  auto lock = std::make_unique<Engine::FolderLock>(Vendrisk::GameIdentity().lockFile);
   std::string lockError;
   switch (lock->Acquire(folder, &lockError)) {
     case Engine::FolderLock::Result::Held: break;
@@ -53,8 +55,10 @@ std::unique_ptr<Engine::FolderLock> GameApp::HoldDataFolder(const AppOptions& op
 
 GameApp::GameApp(const AppOptions& options, std::unique_ptr<Engine::AudioBackend> audioBackend, std::unique_ptr<Engine::FolderLock> held) {
   log.SetEcho(options.echoLog);
+  device.version = Vendrisk::GameIdentity().version;
   if (!options.diskless) {
-    device.dataFolder = options.dataFolder.empty() ? Engine::Device::DefaultDataFolder() : options.dataFolder;
+    device.dataFolder =
+        options.dataFolder.empty() ? Engine::Device::DefaultDataFolder(Vendrisk::GameIdentity().folder) : options.dataFolder;
     folderLock = held ? std::move(held) : HoldDataFolder(options);
     std::string crash;
     const bool crashed = Engine::CrashNote::LastSessionCrashed(device.dataFolder / "deepveins.log", crash);
@@ -139,7 +143,7 @@ void GameApp::Quit() { scene->Quit(); }
 void GameApp::SetScreenHeight(float height) { Content::SetScreenHeight(handles, height); }
 
 Engine::FontLibrary& GameApp::Fonts() {
-  if (!fonts) fonts = std::make_unique<Engine::FontLibrary>(log);
+  if (!fonts) fonts = std::make_unique<Engine::FontLibrary>(log, Vendrisk::GameIdentity());
   return *fonts;
 }
 

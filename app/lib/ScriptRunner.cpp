@@ -10,11 +10,11 @@
 
 #include "app/lib/ExitStatus.h"
 #include "app/lib/GameApp.h"
+#include "app/lib/Host.h"
 #include "app/lib/Overlays.h"
 #include "app/lib/Snapshot.h"
 #include "engine/Camera.h"
 #include "engine/Device.h"
-#include "engine/Platform.h"
 #include "engine/NumberChars.h"
 #include "engine/Widgets.h"
 #include "game/core/GameController.h"
@@ -229,7 +229,7 @@ void ScriptRunner::RunLine(const std::string& rawLine) {
     }
   } else if (cmd == "dump") {
     Need(w, 2, "dump FILE");
-    if (!Engine::Platform::WriteDump(w[1], Snapshot(app).dump(2) + "\n")) {
+    if (!Host::WriteDump(w[1], Snapshot(app).dump(2) + "\n")) {
       throw std::invalid_argument("cannot write '" + w[1] + "'");
     }
   } else if (cmd == "screenshot") {

@@ -3,13 +3,14 @@
 #include "app/lib/Overlays.h"
 #include "engine/Platform.h"
 #include "engine/sdl/SdlClipboard.h"
+#include "game/core/GameIdentity.h"
 
 namespace App {
 
 WindowLoop::WindowLoop(std::unique_ptr<Engine::Window> gameWindow, std::unique_ptr<GameApp> game)
     : window(std::move(gameWindow)),
       app(std::move(game)),
-      fonts(app->GetLog()),
+      fonts(app->GetLog(), Vendrisk::GameIdentity()),
       renderer(window->Renderer(), fonts),
       last(std::chrono::steady_clock::now()) {
   Engine::Window* w = window.get();

@@ -36,7 +36,7 @@ void Engine::CheckRegularFile(const std::filesystem::path& /*path*/) { throw Fil
 
 Engine::FolderLock::~FolderLock() { Release(); }
 
-// Takes, without waiting, a hold on FileName in `folder` that the system drops when the process
+// Takes, without waiting, a hold on the file `fileName` in `folder` that the system drops when the process
 // ends in any way; InUse when another holder has it, Failed with the reason where nothing there
 // can be held (a symlink, a socket, a folder where nothing may be created). A platform that runs
 // one copy of the game at a time may always answer Held.

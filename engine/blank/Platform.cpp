@@ -23,17 +23,25 @@ std::string Engine::Platform::PreferredLocale() { return {}; }
 
 // A scalable font file of exactly `family`, named with the family's own spelling; nothing when
 // there is none, with the family the platform would put in its place in `offered` (may stay "").
-std::optional<Engine::Platform::FontFile> Engine::Platform::FindFont(std::string_view /*family*/, std::string& /*offered*/) { return std::nullopt; }
+// Where the platform has no fonts of its own, the files the application ships (`shipped`,
+// FontFamily::file) are the only ones.
+std::optional<Engine::Platform::FontFile> Engine::Platform::FindFont(std::string_view /*family*/,
+                                                                     const std::vector<FontFamily>& /*shipped*/,
+                                                                     std::string& /*offered*/) {
+  return std::nullopt;
+}
 
 // The running executable's file (the settings are looked for beside it); empty when not known.
 std::filesystem::path Engine::Platform::ExecutableFile() { return {}; }
 
-// The game's persistent data folder (save, log, databases, backups), without a trailing
-// separator. It must survive the game's end; it need not exist yet.
-std::filesystem::path Engine::Platform::DefaultDataFolder() { return "data"; }
+// The persistent data folder (save, log, databases, backups) of the application whose folders
+// are named `app`, without a trailing separator. It must survive the game's end; it need not
+// exist yet.
+std::filesystem::path Engine::Platform::DefaultDataFolder(std::string_view app) { return std::string(app) + "-data"; }
 
-// The folder of settings kept apart from the save (the window's place); empty: none kept.
-std::filesystem::path Engine::Platform::ConfigFolder() { return {}; }
+// The folder of the application `app`'s settings kept apart from its data (the window's place);
+// empty: none kept.
+std::filesystem::path Engine::Platform::ConfigFolder(std::string_view /*app*/) { return {}; }
 
 // The platform's own clipboard when the window's (SDL's) is not the system's; null: SDL's serves.
 std::unique_ptr<Engine::Clipboard> Engine::Platform::PlatformClipboard() { return nullptr; }
@@ -79,14 +87,3 @@ void Engine::Platform::RunFrames(std::function<bool()> step, std::function<void(
   }
   if (quit) quit();
 }
-
-// A script run ended with `status` (0, or 2 with the reason in `message`): tell whoever drives
-// the run where it cannot read the exit status.
-void Engine::Platform::ScriptEnded(int /*status*/, const std::string& /*message*/) {}
-
-// Writes the text of a script's `dump NAME` where the driver of the run reads it; false when
-// it could not.
-bool Engine::Platform::WriteDump(const std::string& /*name*/, const std::string& /*text*/) { return false; }
-
-// Lets the platform's own scripts read a text of the running game by name (tests, measurements).
-void Engine::Platform::Expose(const std::string& /*name*/, std::function<std::string()> /*text*/) {}

@@ -1,4 +1,5 @@
-// Font files on the desktop: fontconfig's answer, accepted only for that very family.
+// Font files on the desktop: fontconfig's answer, accepted only for that very family (the
+// application ships none of its own here: its fonts come in packages).
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -30,7 +31,7 @@ struct Fontconfig {
 
 }  // namespace
 
-std::optional<FontFile> FindFont(std::string_view family, std::string& offered) {
+std::optional<FontFile> FindFont(std::string_view family, const std::vector<FontFamily>&, std::string& offered) {
   static const Fontconfig library;
   if (!library.started) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();

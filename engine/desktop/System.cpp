@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <thread>
 
 #include "engine/FramePacer.h"
@@ -21,22 +20,22 @@ std::string OfferExport(const std::string&) { return {}; }
 
 bool ExportsToDataFolder() { return true; }
 
-std::filesystem::path DefaultDataFolder() {
+std::filesystem::path DefaultDataFolder(std::string_view app) {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
-    return std::filesystem::path(xdg) / "deepveins";
+    return std::filesystem::path(xdg) / app;
   }
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return std::filesystem::path(home) / ".local" / "share" / "deepveins";
+    return std::filesystem::path(home) / ".local" / "share" / app;
   }
-  return std::filesystem::current_path() / "deepveins-data";
+  return std::filesystem::current_path() / (std::string(app) + "-data");
 }
 
-std::filesystem::path ConfigFolder() {
+std::filesystem::path ConfigFolder(std::string_view app) {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
-    return std::filesystem::path(xdg) / "deepveins";
+    return std::filesystem::path(xdg) / app;
   }
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return std::filesystem::path(home) / ".config" / "deepveins";
+    return std::filesystem::path(home) / ".config" / app;
   }
   return {};
 }
@@ -100,17 +99,6 @@ void RunFrames(std::function<bool()> step, std::function<void()> quit) {
     if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
   }
   if (quit) quit();
-}
-
-void ScriptEnded(int, const std::string&) {}
-
-void Expose(const std::string&, std::function<std::string()>) {}
-
-bool WriteDump(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::trunc);
-  if (!out) return false;
-  out << text;
-  return static_cast<bool>(out.flush());
 }
 
 }  // namespace Engine::Platform

@@ -31,7 +31,7 @@ FolderLock::~FolderLock() { Release(); }
 
 FolderLock::Result FolderLock::Acquire(const std::filesystem::path& folder, std::string* reason) {
   Release();
-  const std::filesystem::path file = folder / FileName;
+  const std::filesystem::path file = folder / fileName;
   int f = ::open(file.c_str(), O_RDWR | O_CREAT | OpenFlags, 0644);
   if (f < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR)) {
     // A lock needs no write access: a file this user may only read, or a folder put in its

@@ -8,36 +8,37 @@
 namespace Engine {
 namespace {
 
-/// Debian packages that ship the families we know by name.
-constexpr std::pair<std::string_view, std::string_view> FamilyPackages[] = {
-    {"DejaVu Sans", "fonts-dejavu-core"},
-    {"DotGothic16", "fonts-dotgothic16"},
-    {"Unifont", "fonts-unifont"},
-};
-
 std::string Lower(std::string_view s) {
   std::string out(s);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
-std::string PackageHint(std::string_view family) {
-  for (const auto& [name, package] : FamilyPackages) {
-    if (Lower(name) == Lower(family)) return " (install the Debian package " + std::string(package) + ")";
+std::string PackageHint(const std::vector<FontFamily>& families, std::string_view family) {
+  for (const FontFamily& known : families) {
+    if (!known.package.empty() && Lower(known.family) == Lower(family)) {
+      return " (install the Debian package " + known.package + ")";
+    }
   }
   return "";
 }
 
 }  // namespace
 
-FontLibrary::FontLibrary(Log& logSink) : log(logSink) {
+FontLibrary::FontLibrary(Log& logSink, const AppIdentity& app) : log(logSink), appFonts(app.fonts) {
   if (TTF_Init() == 0) {
     ttfStarted = true;
   } else {
     log.Write(std::string("fonts: SDL_ttf could not start: ") + TTF_GetError());
   }
-  // The scene's pixel font is not shipped by Debian: the nearest free pixel fonts stand in.
-  SetAlias(std::string(PixelFamily), {"DotGothic16", "Unifont"});
+  for (const FontAlias& alias : app.fontAliases) {
+    SetAlias(alias.name, alias.families);
+    if (alias.tightSeparators) tight.push_back(alias.name);
+  }
+}
+
+bool FontLibrary::TightSeparators(std::string_view family) const {
+  return std::find(tight.begin(), tight.end(), family) != tight.end();
 }
 
 FontLibrary::~FontLibrary() {
@@ -58,9 +59,9 @@ std::optional<FontFace> FontLibrary::Find(std::string_view family, std::string* 
   std::string tried;
   for (const std::string& candidate : candidates) {
     std::string offered;
-    if (auto face = Platform::FindFont(candidate, offered)) return FontFace{face->family, face->file};
+    if (auto face = Platform::FindFont(candidate, appFonts, offered)) return FontFace{face->family, face->file};
     if (!tried.empty()) tried += "; ";
-    tried += "'" + candidate + "' is not installed" + PackageHint(candidate);
+    tried += "'" + candidate + "' is not installed" + PackageHint(appFonts, candidate);
     if (!offered.empty()) tried += " (the system offered '" + offered + "' instead)";
   }
   if (error != nullptr) *error = "font family '" + std::string(family) + "' not found: " + tried;

@@ -9,6 +9,7 @@
 
 #include <SDL_ttf.h>
 
+#include "engine/AppIdentity.h"
 #include "engine/Log.h"
 
 namespace Engine {
@@ -23,13 +24,13 @@ struct FontFace {
 /// opens them at pixel sizes (cached for the library's life). A scene's family name may be an alias for installed families, tried in order.
 class FontLibrary {
  public:
-  /// Family of the game's pixel font as the scene names it.
-  static constexpr std::string_view PixelFamily = "VT323";
   /// Readable family for captions and the last resort of every other family.
   static constexpr std::string_view CaptionFamily = "DejaVu Sans";
 
-  /// Starts SDL_ttf; the log receives one line per family that cannot be found.
-  explicit FontLibrary(Log& log);
+  /// Starts SDL_ttf, with the application's families (their packages, named when one is
+  /// missing, and their shipped files) and its aliases; the log receives one line per family
+  /// that cannot be found.
+  FontLibrary(Log& log, const AppIdentity& app);
   ~FontLibrary();
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;
@@ -44,12 +45,17 @@ class FontLibrary {
   /// one log line per missing family; nullptr when no font at all can be opened.
   TTF_Font* Open(std::string_view family, int pixelSize);
 
+  /// Whether digit groups in `family` (as the scene names it) are drawn close together.
+  bool TightSeparators(std::string_view family) const;
+
   Log& GetLog() const { return log; }
 
  private:
   const FontFace* Resolve(std::string_view family);
 
   Log& log;
+  std::vector<FontFamily> appFonts;
+  std::vector<std::string> tight;
   std::map<std::string, std::vector<std::string>, std::less<>> aliases;
   std::map<std::string, std::optional<FontFace>, std::less<>> resolved;
   std::map<std::pair<std::filesystem::path, int>, TTF_Font*> open;

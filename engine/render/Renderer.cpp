@@ -267,7 +267,7 @@ Wrapped WrapText(TTF_Font* font, std::string_view text, bool wrap, float maxWidt
 
 TextFit FitText(FontLibrary& fonts, std::string_view text, const TextStyle& style, float boxWidth, float boxHeight) {
   TextFit fit;
-  fit.tightSeparators = style.family == FontLibrary::PixelFamily;
+  fit.tightSeparators = fonts.TightSeparators(style.family);
   int largest = style.fontSize;
   int smallest = style.fontSize;
   if (style.bestFit) {

@@ -16,7 +16,7 @@ namespace Engine {
 
 /// How the game window opens.
 struct WindowSettings {
-  std::string title = "Deep Veins";
+  std::string title;  ///< the window's title: the application's name (AppIdentity::name)
   int width = 0;    ///< first window width, pixels; 0: fit the screen it opens on
   int height = 0;   ///< first window height, pixels
   /// The smallest window, pixels: small enough for a 1024 x 600 screen, text still legible.

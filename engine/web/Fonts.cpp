@@ -1,4 +1,4 @@
-// Font files in the browser: a fixed table of the files shipped with the page.
+// Font files in the browser: the application's own, shipped with the page.
 #include <algorithm>
 #include <cctype>
 #include <system_error>
@@ -11,15 +11,6 @@ namespace {
 /// Folder of the page's file system that holds the shipped fonts.
 constexpr const char* FontFolder = "/fonts";
 
-struct ShippedFont {
-  std::string_view family;
-  std::string_view file;
-};
-constexpr ShippedFont Shipped[] = {
-    {"DejaVu Sans", "DejaVuSans.ttf"},
-    {"DotGothic16", "DotGothic16-Regular.ttf"},
-};
-
 std::string Lower(std::string_view s) {
   std::string out(s);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -28,9 +19,9 @@ std::string Lower(std::string_view s) {
 
 }  // namespace
 
-std::optional<FontFile> FindFont(std::string_view family, std::string& offered) {
-  for (const ShippedFont& font : Shipped) {
-    if (Lower(font.family) != Lower(family)) continue;
+std::optional<FontFile> FindFont(std::string_view family, const std::vector<FontFamily>& shipped, std::string& offered) {
+  for (const FontFamily& font : shipped) {
+    if (font.file.empty() || Lower(font.family) != Lower(family)) continue;
     const std::filesystem::path file = std::filesystem::path(FontFolder) / font.file;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;

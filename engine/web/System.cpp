@@ -2,9 +2,6 @@
 // and the frame loop on the browser's animation frames.
 #include <emscripten.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <map>
 #include <utility>
 
 #include "engine/Platform.h"
@@ -41,26 +38,6 @@ EM_JS(void, dvWatchPageHidden, (), {
   window.addEventListener("pagehide", () => Module._dvPageHidden());
 });
 
-EM_JS(void, dvScriptEnded, (int status, const char* message), {
-  const text = status === 0 ? "done" : "failed: " + UTF8ToString(message);
-  // The title changes once the stored folder has been written back: a test that sees it
-  // may reload the page and find every save.
-  if (Module.dvWhenSynced) Module.dvWhenSynced(() => { document.title = text; });
-  else document.title = text;
-});
-
-EM_JS(void, dvWriteDump, (const char* name, const char* text), {
-  const id = "dump-" + UTF8ToString(name);
-  let pre = document.getElementById(id);
-  if (!pre) {
-    pre = document.createElement("pre");
-    pre.id = id;
-    pre.hidden = true;
-    document.body.appendChild(pre);
-  }
-  pre.textContent = UTF8ToString(text);
-});
-
 // Frame figures for measurements: the time of the first frame since navigation, and the
 // milliseconds of the latest frames' work (game and drawing), oldest first.
 EM_JS(void, dvFrameDone, (double started, double finished), {
@@ -69,21 +46,6 @@ EM_JS(void, dvFrameDone, (double started, double finished), {
   times.push(finished - started);
   if (times.length > 1200) times.splice(0, times.length - 1200);
 });
-
-EM_JS(void, dvInstallQuery, (), {
-  Module.dvQuery = name => {
-    const text = Module.ccall("dvQueryText", "number", ["string"], [name]);
-    if (!text) return null;
-    const value = UTF8ToString(text);
-    _free(text);
-    return value;
-  };
-});
-
-std::map<std::string, std::function<std::string()>>& Queries() {
-  static std::map<std::string, std::function<std::string()>> queries;
-  return queries;
-}
 
 struct Loop {
   std::function<bool()> step;
@@ -117,22 +79,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void dvPageHidden() {
   if (!loop.ended && loop.quit) loop.quit();
 }
 
-// The text exposed under `name` (malloc'd, the caller frees it), or null.
-extern "C" EMSCRIPTEN_KEEPALIVE char* dvQueryText(const char* name) {
-  auto it = Queries().find(name);
-  if (it == Queries().end()) return nullptr;
-  const std::string text = it->second();
-  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
-}
-
 namespace Engine::Platform {
 
-std::filesystem::path DefaultDataFolder() { return "/data"; }
+// The page's script mounts its stored folder there, whatever the application.
+std::filesystem::path DefaultDataFolder(std::string_view) { return "/data"; }
 
 // The page sizes the game; nothing of the window is kept.
-std::filesystem::path ConfigFolder() { return {}; }
+std::filesystem::path ConfigFolder(std::string_view) { return {}; }
 
 // The page has one video driver, SDL's own for the canvas.
 std::string PreferredVideoDriver() { return {}; }
@@ -163,20 +116,5 @@ void RunFrames(std::function<bool()> step, std::function<void()> quit) {
 
 void SetFrameRate(double) {}
 
-void ScriptEnded(int status, const std::string& message) { dvScriptEnded(status, message.c_str()); }
-
-bool WriteDump(const std::string& name, const std::string& text) {
-  dvWriteDump(name.c_str(), text.c_str());
-  return true;
-}
-
 }  // namespace Engine::Platform
 
-namespace Engine::Platform {
-
-void Expose(const std::string& name, std::function<std::string()> text) {
-  if (Queries().empty()) dvInstallQuery();
-  Queries()[name] = std::move(text);
-}
-
-}  // namespace Engine::Platform

@@ -6,6 +6,7 @@
 
 #include "app/lib/Overlays.h"
 #include "engine/render/Screenshot.h"
+#include "game/core/GameIdentity.h"
 #include "tests/GameFixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST(OverlaysTest, LeaderboardsShowEveryBestScoreWhateverItsLength) {
   games.ReportScore(1234567890, ids.leaderboard_touch_ranking, [](bool) {});
   games.ReportScore(std::numeric_limits<int64_t>::max(), ids.leaderboard_miner_hiring_ranking, [](bool) {});
   games.ShowLeaderboardUI();
-  Engine::FontLibrary fonts(f.AppRef().GetLog());
+  Engine::FontLibrary fonts(f.AppRef().GetLog(), Vendrisk::GameIdentity());
   const Engine::Image shot =
       Engine::RenderToImage(f.AppRef().Scene(), fonts, [&f](Engine::Renderer& r) { App::DrawOverlays(f.AppRef(), r); });
   // Each row's best score is right-aligned on a line of its own under its description, 76

@@ -6,6 +6,7 @@
 
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Screenshot.h"
+#include "game/core/GameIdentity.h"
 #include "tests/GameFixture.h"
 
 namespace {
@@ -31,7 +32,7 @@ int GoldPixels(const Engine::Image& image, float cx, float cy, float w, float h)
 TEST(MainScreenRenderTest, TheScreenIsDrawnAndTheBalanceStandsInItsBox) {
   App::Testing::GameFixture f;
   f.Run("frames 2");
-  Engine::FontLibrary fonts(f.AppRef().GetLog());
+  Engine::FontLibrary fonts(f.AppRef().GetLog(), Vendrisk::GameIdentity());
   const Engine::Image shot = Engine::RenderToImage(f.AppRef().Scene(), fonts);
   ASSERT_EQ(shot.width, 720);
   ASSERT_EQ(shot.height, 1280);

@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/render/FontLibrary.h"
+#include "game/core/GameIdentity.h"
 
 namespace Engine {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 struct FontLibraryTest : ::testing::Test {
   FontLibraryTest() { log.SetEcho(false); }
   Log log;
-  FontLibrary fonts{log};
+  FontLibrary fonts{log, Vendrisk::GameIdentity()};
 };
 
 TEST_F(FontLibraryTest, FindsTheCaptionFamily) {
@@ -58,10 +59,10 @@ TEST_F(FontLibraryTest, AliasTriesItsFamiliesInOrder) {
 /// The pixel font stands in for VT323 and shows the letters of the game's captions.
 TEST_F(FontLibraryTest, PixelFontIsInstalledAndShowsAccentedLatin) {
   std::string error;
-  const auto face = fonts.Find(FontLibrary::PixelFamily, &error);
+  const auto face = fonts.Find("VT323", &error);
   ASSERT_TRUE(face) << error;
   EXPECT_TRUE(face->family == "DotGothic16" || face->family == "Unifont") << face->family;
-  TTF_Font* font = fonts.Open(FontLibrary::PixelFamily, 25);
+  TTF_Font* font = fonts.Open("VT323", 25);
   ASSERT_NE(font, nullptr);
   for (char32_t c : std::u32string(U"éñçãöàÍÈÁÉÓÚÜüßâêôõ¿¡«»")) {
     EXPECT_NE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)), 0) << "U+" << std::hex << static_cast<unsigned>(c);
@@ -72,6 +73,31 @@ TEST_F(FontLibraryTest, PixelFontIsInstalledAndShowsAccentedLatin) {
   TTF_SizeUTF8(font, "ab", &ab, &h);
   TTF_SizeUTF8(font, "a\u200B\u200Bb", &marked, &h);
   EXPECT_EQ(ab, marked);
+}
+
+// Packages, aliases and close digit groups are the application's: another one's fonts are not the game's.
+TEST(FontLibraryAppTest, PackagesAndAliasesComeFromTheApplication) {
+  Log log;
+  log.SetEcho(false);
+  AppIdentity other;
+  other.fonts = {{"Qwzx Missing Serif", "fonts-qwzx-serif", ""}};
+  other.fontAliases = {{"Body", {"Qwzx Missing Serif", "DejaVu Sans"}, true}, {"Plain", {"DejaVu Sans"}, false}};
+  FontLibrary fonts(log, other);
+  std::string error;
+  EXPECT_FALSE(fonts.Find("Qwzx Missing Serif", &error));
+  EXPECT_NE(error.find("(install the Debian package fonts-qwzx-serif)"), std::string::npos) << error;
+  const auto body = fonts.Find("Body");
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->family, "DejaVu Sans");
+  EXPECT_TRUE(fonts.TightSeparators("Body"));
+  EXPECT_FALSE(fonts.TightSeparators("Plain"));
+  EXPECT_FALSE(fonts.TightSeparators("VT323"));
+  EXPECT_FALSE(fonts.Find("VT323")) << "the game's alias is the game's";
+  FontLibrary game(log, Vendrisk::GameIdentity());
+  EXPECT_FALSE(game.Find("Qwzx Missing Serif", &error));
+  EXPECT_EQ(error.find("install the Debian package"), std::string::npos) << "the other application's hint: " << error;
+  EXPECT_TRUE(game.TightSeparators("VT323"));
+  EXPECT_FALSE(game.TightSeparators("DejaVu Sans"));
 }
 
 }  // namespace

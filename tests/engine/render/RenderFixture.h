@@ -10,6 +10,7 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "game/core/GameIdentity.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace Engine::Testing {
@@ -32,7 +33,7 @@ inline std::shared_ptr<const Image> Solid(int w, int h, uint32_t rgba) {
 /// drawn with the software renderer.
 struct RenderFixture : EngineFixture {
   static constexpr uint32_t Background = Rgba(0x20, 0x30, 0x40);
-  FontLibrary fonts{log};
+  FontLibrary fonts{log, Vendrisk::GameIdentity()};  // the game's fonts: the pixel font among them
   Camera* camera = nullptr;
 
   RenderFixture() {
