@@ -52,7 +52,7 @@ std::string Engine::Platform::OfferExport(const std::string& /*text*/) { return 
 
 // Whether an exported save text is also kept in "exports/" of the data folder for the player to
 // find (and Import falls back to the newest file there): true where the player can reach that folder.
-bool ExportsToDataFolder() { return false; }
+bool Engine::Platform::ExportsToDataFolder() { return false; }
 
 // The video driver SDL should try when nothing else names one, or "" for SDL's own choice.
 std::string Engine::Platform::PreferredVideoDriver() { return {}; }
