@@ -3,7 +3,8 @@
 // file or several), fill in each function, and build with -DDV_PLATFORM=<platform>. The native
 // build compiles this folder on its own (dv_platform_blank), so it keeps up with the interface:
 // each function is defined by its qualified name, which only compiles while its declaration
-// says the same. A platform without POSIX calls also replaces engine/posix/ (engine/blank/Files.cpp).
+// says the same (a new one too: one defined unqualified fails the build). A platform without
+// POSIX calls also replaces engine/posix/ (engine/blank/Files.cpp).
 #include <string>
 
 #include "engine/NumberChars.h"
@@ -67,10 +68,10 @@ void Engine::Platform::DataWritten() {}
 
 // How the data folder is kept: OnDisk where files stay until the player removes them; a store
 // the platform may clear answers MayBeCleared until it agreed to keep it (KeptForGood).
-DataKeeping DataFolderKeeping() { return DataKeeping::OnDisk; }
+Engine::Platform::DataKeeping Engine::Platform::DataFolderKeeping() { return DataKeeping::OnDisk; }
 
 // The player has something to lose: ask a store that may be cleared to keep the data for good.
-void AskToKeepData(const std::string& /*why*/) {}
+void Engine::Platform::AskToKeepData(const std::string& /*why*/) {}
 
 // A purchase, an ascension, an import or a restore was saved: make the data durable at once where
 // writes are otherwise paced.
@@ -87,3 +88,7 @@ void Engine::Platform::RunFrames(std::function<bool()> step, std::function<void(
   }
   if (quit) quit();
 }
+
+// The frames per second RunFrames keeps to from now on (0: the display's rate); nothing where
+// the platform paces the frames itself.
+void Engine::Platform::SetFrameRate(double /*hz*/) {}
