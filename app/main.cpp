@@ -1,6 +1,4 @@
 // deepveins: the game in a window, or headless from an input script.
-#include <SDL.h>
-
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -205,7 +203,7 @@ int RunWindow(const Options& o) {
   } catch (const App::FolderNotHeld& e) {
     std::fprintf(stderr, "deepveins: %s\n", e.what());
     const std::string text = std::string("Deep Veins cannot start: ") + e.what() + ".";
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Deep Veins", text.c_str(), nullptr);
+    Engine::Window::ShowError("Deep Veins", text);
     return e.ExitStatus();
   }
   std::string error;
@@ -234,23 +232,23 @@ int RunWindow(const Options& o) {
     }
   }
   auto audio = Engine::MixerAudio::Open(bootLog);
+  const std::string audioDriver = audio && !audio->Driver().empty() ? audio->Driver() : "none";
   std::unique_ptr<App::GameApp> app;
   try {
     app = std::make_unique<App::GameApp>(o.app, std::move(audio), std::move(held));
   } catch (const App::FolderNotHeld& e) {
     std::fprintf(stderr, "deepveins: %s\n", e.what());
     const std::string text = std::string("Deep Veins cannot start: ") + e.what() + ".";
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Deep Veins", text.c_str(), nullptr);
+    Engine::Window::ShowError("Deep Veins", text);
     return e.ExitStatus();
   }
   for (const std::string& line : bootLog.Lines()) app->GetLog().Write(line);
   NoteCrashes(*app);
   {
     const Engine::WindowPlace place = window->Place();
-    const char* audioDriver = SDL_GetCurrentAudioDriver();
     const Engine::AppIdentity& identity = Vendrisk::GameIdentity();
     app->GetLog().Write(identity.name + " " + identity.version + " started: renderer " + window->RendererName() + ", audio driver " +
-                        (audioDriver != nullptr ? audioDriver : "none") + ", window " + std::to_string(place.width) + "x" +
+                        audioDriver + ", window " + std::to_string(place.width) + "x" +
                         std::to_string(place.height) + (place.fullscreen ? " fullscreen" : "") + ", data folder " +
                         app->GetDevice().dataFolder.string());
   }

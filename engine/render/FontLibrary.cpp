@@ -1,5 +1,7 @@
 #include "engine/render/FontLibrary.h"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cctype>
 

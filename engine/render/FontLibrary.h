@@ -7,10 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include <SDL_ttf.h>
-
 #include "engine/AppIdentity.h"
 #include "engine/Log.h"
+
+// SDL_ttf's font, as its header names it: an opaque handle here, the header stays inside the backend.
+typedef struct _TTF_Font TTF_Font;
 
 namespace Engine {
 

@@ -1,9 +1,15 @@
 #include "engine/render/Renderer.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 #include <string>
 #include <numbers>
 
@@ -313,7 +319,172 @@ TextStyle StyleOf(const Text& text) {
   return style;
 }
 
-Renderer::Renderer(SDL_Renderer* renderTarget, FontLibrary& fontLibrary) : target(renderTarget), fonts(fontLibrary) {
+// The renderer's SDL state and its drawing, behind Renderer's pointer so that its header names
+// no SDL type but the renderer it draws on.
+struct Renderer::Impl {
+  static constexpr int ScreenWidth = Renderer::ScreenWidth;
+  static constexpr int ScreenHeight = Renderer::ScreenHeight;
+
+  Impl(SDL_Renderer* target, FontLibrary& fonts);
+  ~Impl();
+
+  // What Renderer's calls do.
+  void Draw(const Scene& scene);
+  void DrawText(std::string_view text, const TextStyle& style, Color color, ScreenRect rect);
+  void DrawText(std::string_view text, std::string_view family, int size, Color color, ScreenRect rect, TextAnchor anchor, bool wrap,
+                bool outline);
+  void DrawSprite(const Sprite& sprite, ScreenRect rect, Color tint);
+  void FillRect(ScreenRect rect, Color color);
+
+  /// The drawn (not fully transparent) texels of one row of a picture: x0 <= x < x1.
+  struct InkSpan {
+    int x0 = 0;
+    int x1 = 0;
+  };
+  /// One SDL drawing call, recorded during Draw and run at its end.
+  struct Command {
+    enum class Kind : uint8_t { Fill, Copy, CopyEx, Geometry } kind = Kind::Fill;
+    uint64_t item = 0;  // the drawing it belongs to: object and component
+    SDL_Texture* texture = nullptr;
+    uint64_t textureId = 0;  // the texture's serial number: an address may be reused
+    bool hasSource = false;
+    SDL_Rect source{};
+    SDL_FRect dest{};
+    SDL_Color color{255, 255, 255, 255};  // fill colour, or the texture's colour and alpha modulation
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;  // fills only
+    double angle = 0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    std::array<SDL_Vertex, 4> vertices{};
+    const std::vector<InkSpan>* ink = nullptr;  // a whole picture's rows, where known
+  };
+  /// Output pixels a drawing may touch, x0 <= x < x1, y0 <= y < y1 (before the letterbox offset).
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    void Add(const PixelBox& o);
+    int64_t Area() const { return x1 > x0 && y1 > y0 ? int64_t{x1 - x0} * (y1 - y0) : 0; }
+  };
+  /// One drawing's commands in a frame and the boxes of what they may change.
+  struct Span {
+    uint64_t key = 0;
+    std::size_t begin = 0, end = 0;
+    std::size_t inkBegin = 0, inkEnd = 0;
+    PixelBox box;
+  };
+  /// What places the logical screen in the output; another one redraws the whole kept frame.
+  struct Placement {
+    int outputWidth = 0, outputHeight = 0, offsetX = 0, offsetY = 0;
+    float scaleX = 0, scaleY = 0, screenHeight = 0;
+    bool operator==(const Placement&) const = default;
+  };
+  struct Stretched {
+    SDL_Texture* texture = nullptr;
+    uint64_t lastUsed = 0;
+  };
+  /// A texture's serial number, its part and the size it shows at.
+  using StretchKey = std::tuple<uint64_t, int, int, int, int, int, int>;
+
+  void Emit(Command command);
+  void Run(const Command& c, SDL_Texture* stretched);
+  /// Whether two commands draw the same pixels at the present scale (as SDL places them).
+  bool Same(const Command& a, const Command& b) const;
+  /// Draws the recorded frame: into the kept frame where it changed, then onto the target.
+  void ComposeFrame();
+  /// Cuts a drawing to the rectangle (SDL's top-left coordinates); false when nothing is left.
+  static bool ClipTo(Command& c, const SDL_FRect& clip);
+  PixelBox BoxOf(const Command& c) const;
+  /// Boxes covering what a drawing may change: its picture's drawn rows where known.
+  void InkBoxes(const Command& c, std::vector<PixelBox>& out) const;
+  /// A copy SDL scales, stretched once into a kept texture of the size it shows at and copied
+  /// from there pixel for pixel (the same pixels); null for a copy that is not scaled, or when
+  /// no texture can be had. It saves SDL's slow path for a copy reaching past the screen's edge
+  /// (a temporary surface made and freed each time), and it lets a part of a copy be drawn.
+  SDL_Texture* StretchedFor(const Command& c);
+  bool MakeFrameTexture(int width, int height);
+  /// The logical screen in output pixels.
+  PixelBox ScreenBox() const;
+
+  bool software = false;
+  bool keepFrame = false;
+  bool recording = false;
+  float scaleX = 1, scaleY = 1;
+  int outputWidth = 0, outputHeight = 0;
+  int offsetX = 0, offsetY = 0;  // the letterbox's offset of the logical screen, output pixels
+  uint64_t currentItem = 0;
+  bool clipping = false;  // inside a scroll view: drawings are cut to `clip`
+  SDL_FRect clip{};
+  std::vector<Command> recorded, previousRecorded;
+  std::vector<Span> spans, previousSpans;
+  std::vector<PixelBox> ink, previousInk;
+  std::vector<SDL_Texture*> stretchOf;  // per recorded command: its kept stretch, or null
+  SDL_Texture* frameTexture = nullptr;
+  int frameWidth = 0, frameHeight = 0;
+  bool frameValid = false;
+  Placement framePlacement;
+  const SDL_Surface* clearedSurface = nullptr;  // the window's picture last cleared whole
+  Uint32 screenFormat = SDL_PIXELFORMAT_RGB888;
+  std::map<StretchKey, Stretched> stretched;
+  std::size_t lastItems = 0, lastRedrawn = 0;
+  uint64_t lastPixels = 0, fullRedraws = 0;
+  uint64_t nextTextureId = 1;
+  /// A part of a sprite texture: whether some texel is neither clear nor opaque, and whether
+  /// every texel is the same.
+  struct PartInfo {
+    bool partlyClear = true;
+    bool oneColour = false;
+  };
+  using PartKey = std::tuple<uint64_t, int, int, int, int>;
+  std::map<PartKey, PartInfo> parts;
+  std::map<uint64_t, std::weak_ptr<const Image>> spriteImages;
+  const PartInfo& PartOf(uint64_t id, const SDL_Rect& part);
+
+  struct SpriteTexture {
+    std::weak_ptr<const Image> image;
+    SDL_Texture* texture = nullptr;
+    uint64_t id = 0;
+    std::vector<InkSpan> ink;  // one per row
+  };
+  struct LineTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    SDL_Rect ink{};  // drawn pixels inside the texture
+    uint64_t lastUsed = 0;
+    uint64_t id = 0;
+  };
+  struct Layout : TextFit {
+    uint64_t lastUsed = 0;
+  };
+  using LineKey = std::tuple<TTF_Font*, bool, std::string>;
+
+  void DrawWorld(const Scene& scene);
+  void DrawCanvasTree(const GameObject& object);
+  void DrawImage(const ImageWidget& image, ScreenRect box, Color color);
+  SDL_Texture* TextureOf(const Sprite& sprite);
+  LineTexture* LineOf(TTF_Font* font, const std::string& line, bool tight);
+  const Layout* LayoutOf(std::string_view text, const TextStyle& style, float boxWidth, float boxHeight);
+  void DrawSliced(const Sprite& sprite, SDL_Texture* texture, ScreenRect rect, Color color);
+  void DrawQuad(SDL_Texture* texture, ScreenRect rect, SDL_FPoint uv0, SDL_FPoint uv1, Color color);
+  void Evict();
+  void Warn(const std::string& line);
+
+  SDL_Renderer* target;
+  FontLibrary& fonts;
+  std::map<const Image*, SpriteTexture> spriteTextures;
+  std::map<const SDL_Texture*, uint64_t> spriteIds;  // each sprite texture's serial number
+  uint64_t SpriteId(const SDL_Texture* texture) const {
+    const auto it = spriteIds.find(texture);
+    return it != spriteIds.end() ? it->second : 0;
+  }
+  std::map<LineKey, LineTexture> lineTextures;
+  std::map<std::string, Layout> layouts;
+  std::set<std::string> warned;
+  uint64_t frame = 0;
+  uint64_t rasterisations = 0;
+  float screenHeight = ScreenHeight;
+};
+
+Renderer::Impl::Impl(SDL_Renderer* renderTarget, FontLibrary& fontLibrary) : target(renderTarget), fonts(fontLibrary) {
   SDL_RendererInfo info;
   software = SDL_GetRendererInfo(target, &info) == 0 && std::string_view(info.name) == "software";
   keepFrame = software;
@@ -326,7 +497,7 @@ Renderer::Renderer(SDL_Renderer* renderTarget, FontLibrary& fontLibrary) : targe
   }
 }
 
-Renderer::~Renderer() {
+Renderer::Impl::~Impl() {
   for (auto& [image, entry] : spriteTextures) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : lineTextures) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : stretched) SDL_DestroyTexture(entry.texture);
@@ -351,7 +522,7 @@ bool SameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.
 
 }  // namespace
 
-bool Renderer::Same(const Command& a, const Command& b) const {
+bool Renderer::Impl::Same(const Command& a, const Command& b) const {
   if (a.kind != b.kind || a.item != b.item || a.textureId != b.textureId || a.hasSource != b.hasSource || !SameColor(a.color, b.color) ||
       a.blend != b.blend) {
     return false;
@@ -380,14 +551,14 @@ bool Renderer::Same(const Command& a, const Command& b) const {
   return false;
 }
 
-void Renderer::PixelBox::Add(const PixelBox& o) {
+void Renderer::Impl::PixelBox::Add(const PixelBox& o) {
   x0 = std::min(x0, o.x0);
   y0 = std::min(y0, o.y0);
   x1 = std::max(x1, o.x1);
   y1 = std::max(y1, o.y1);
 }
 
-bool Renderer::ClipTo(Command& c, const SDL_FRect& clip) {
+bool Renderer::Impl::ClipTo(Command& c, const SDL_FRect& clip) {
   const float left = clip.x, top = clip.y, right = clip.x + clip.w, bottom = clip.y + clip.h;
   switch (c.kind) {
     case Command::Kind::Fill: {
@@ -444,7 +615,7 @@ bool Renderer::ClipTo(Command& c, const SDL_FRect& clip) {
   return true;
 }
 
-void Renderer::Emit(Command command) {
+void Renderer::Impl::Emit(Command command) {
   if (clipping && !ClipTo(command, clip)) return;
   command.item = currentItem;
   if (recording) {
@@ -454,7 +625,7 @@ void Renderer::Emit(Command command) {
   }
 }
 
-Renderer::PixelBox Renderer::BoxOf(const Command& c) const {
+Renderer::Impl::PixelBox Renderer::Impl::BoxOf(const Command& c) const {
   const auto lowest = [](float v) { return static_cast<int>(std::floor(v)); };
   const auto highest = [](float v) { return static_cast<int>(std::ceil(v)); };
   switch (c.kind) {
@@ -489,7 +660,7 @@ Renderer::PixelBox Renderer::BoxOf(const Command& c) const {
   return {};
 }
 
-void Renderer::InkBoxes(const Command& c, std::vector<PixelBox>& out) const {
+void Renderer::Impl::InkBoxes(const Command& c, std::vector<PixelBox>& out) const {
   const PixelBox whole = BoxOf(c);
   const bool plain = c.kind == Command::Kind::Copy || (c.kind == Command::Kind::CopyEx && c.angle == 0);
   if (!plain || c.ink == nullptr || c.ink->empty() || c.hasSource) {
@@ -531,7 +702,7 @@ void Renderer::InkBoxes(const Command& c, std::vector<PixelBox>& out) const {
   }
 }
 
-SDL_Texture* Renderer::StretchedFor(const Command& c) {
+SDL_Texture* Renderer::Impl::StretchedFor(const Command& c) {
   if (!software || c.kind != Command::Kind::Copy || c.texture == nullptr) return nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
@@ -588,7 +759,7 @@ SDL_Texture* Renderer::StretchedFor(const Command& c) {
   return it->second.texture;
 }
 
-void Renderer::Run(const Command& c, SDL_Texture* stretchedTexture) {
+void Renderer::Impl::Run(const Command& c, SDL_Texture* stretchedTexture) {
   switch (c.kind) {
     case Command::Kind::Fill:
       SDL_SetRenderDrawBlendMode(target, c.blend);
@@ -639,7 +810,7 @@ void Renderer::Run(const Command& c, SDL_Texture* stretchedTexture) {
   }
 }
 
-const Renderer::PartInfo& Renderer::PartOf(uint64_t id, const SDL_Rect& part) {
+const Renderer::Impl::PartInfo& Renderer::Impl::PartOf(uint64_t id, const SDL_Rect& part) {
   const PartKey key{id, part.x, part.y, part.w, part.h};
   const auto known = parts.find(key);
   if (known != parts.end()) return known->second;
@@ -662,11 +833,11 @@ const Renderer::PartInfo& Renderer::PartOf(uint64_t id, const SDL_Rect& part) {
   return parts.emplace(key, info).first->second;
 }
 
-Renderer::PixelBox Renderer::ScreenBox() const {
+Renderer::Impl::PixelBox Renderer::Impl::ScreenBox() const {
   return {0, 0, static_cast<int>(static_cast<float>(ScreenWidth) * scaleX), static_cast<int>(screenHeight * scaleY)};
 }
 
-bool Renderer::MakeFrameTexture(int width, int height) {
+bool Renderer::Impl::MakeFrameTexture(int width, int height) {
   if (frameTexture != nullptr && frameWidth == width && frameHeight == height) return true;
   if (frameTexture != nullptr) SDL_DestroyTexture(frameTexture);
   frameValid = false;
@@ -689,7 +860,7 @@ constexpr std::size_t MostDamageRects = 16;
 
 }  // namespace
 
-void Renderer::ComposeFrame() {
+void Renderer::Impl::ComposeFrame() {
   // This frame's drawings and the boxes of what each may change.
   spans.clear();
   ink.clear();
@@ -913,11 +1084,11 @@ void Renderer::ComposeFrame() {
   std::swap(previousInk, ink);
 }
 
-void Renderer::Warn(const std::string& line) {
+void Renderer::Impl::Warn(const std::string& line) {
   if (warned.insert(line).second) fonts.GetLog().Write("render: " + line);
 }
 
-void Renderer::Draw(const Scene& scene) {
+void Renderer::Impl::Draw(const Scene& scene) {
   ++frame;
   SDL_RenderGetScale(target, &scaleX, &scaleY);
   SDL_GetRendererOutputSize(target, &outputWidth, &outputHeight);
@@ -968,7 +1139,7 @@ void Renderer::Draw(const Scene& scene) {
   Evict();
 }
 
-void Renderer::DrawWorld(const Scene& scene) {
+void Renderer::Impl::DrawWorld(const Scene& scene) {
   const Camera* camera = scene.MainCamera();
   std::vector<const SpriteRenderer*> sprites;
   scene.ForEach<SpriteRenderer>([&](SpriteRenderer& s) {
@@ -1025,7 +1196,7 @@ void Renderer::DrawWorld(const Scene& scene) {
   }
 }
 
-void Renderer::DrawCanvasTree(const GameObject& object) {
+void Renderer::Impl::DrawCanvasTree(const GameObject& object) {
   if (!object.ActiveSelf() || object.IsDestroyed()) return;
   const ScreenRect box = WidgetBox(object);
   if (!Finite(box)) {
@@ -1065,7 +1236,7 @@ void Renderer::DrawCanvasTree(const GameObject& object) {
   clip = outer;
 }
 
-void Renderer::DrawImage(const ImageWidget& image, ScreenRect box, Color color) {
+void Renderer::Impl::DrawImage(const ImageWidget& image, ScreenRect box, Color color) {
   const float fill = std::isfinite(image.fillAmount) ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 0.0f;
   const bool filled = image.fillMethod != FillMethod::None;
   if (filled && fill <= 0) return;
@@ -1106,7 +1277,7 @@ void Renderer::DrawImage(const ImageWidget& image, ScreenRect box, Color color) 
   }
 }
 
-void Renderer::DrawQuad(SDL_Texture* texture, ScreenRect rect, SDL_FPoint uv0, SDL_FPoint uv1, Color color) {
+void Renderer::Impl::DrawQuad(SDL_Texture* texture, ScreenRect rect, SDL_FPoint uv0, SDL_FPoint uv1, Color color) {
   const SDL_FRect r = ToSdl(rect, screenHeight);
   const SDL_Color c = ToSdl(color);
   const std::array<SDL_Vertex, 4> vertices{{
@@ -1144,7 +1315,7 @@ void Renderer::DrawQuad(SDL_Texture* texture, ScreenRect rect, SDL_FPoint uv0, S
   Emit(quad);
 }
 
-void Renderer::DrawSliced(const Sprite& sprite, SDL_Texture* texture, ScreenRect rect, Color color) {
+void Renderer::Impl::DrawSliced(const Sprite& sprite, SDL_Texture* texture, ScreenRect rect, Color color) {
   const int iw = sprite.image->width;
   const int ih = sprite.image->height;
   const int b = sprite.border;
@@ -1182,7 +1353,7 @@ void Renderer::DrawSliced(const Sprite& sprite, SDL_Texture* texture, ScreenRect
   }
 }
 
-SDL_Texture* Renderer::TextureOf(const Sprite& sprite) {
+SDL_Texture* Renderer::Impl::TextureOf(const Sprite& sprite) {
   const std::shared_ptr<const Image>& image = sprite.image;
   if (!image) {
     Warn("sprite '" + sprite.name + "' has no picture");
@@ -1229,7 +1400,7 @@ SDL_Texture* Renderer::TextureOf(const Sprite& sprite) {
   return texture;
 }
 
-Renderer::LineTexture* Renderer::LineOf(TTF_Font* font, const std::string& line, bool tight) {
+Renderer::Impl::LineTexture* Renderer::Impl::LineOf(TTF_Font* font, const std::string& line, bool tight) {
   if (line.empty()) return nullptr;
   LineKey key{font, tight, line};
   auto it = lineTextures.find(key);
@@ -1273,7 +1444,7 @@ Renderer::LineTexture* Renderer::LineOf(TTF_Font* font, const std::string& line,
   return it->second.texture != nullptr ? &it->second : nullptr;
 }
 
-const Renderer::Layout* Renderer::LayoutOf(std::string_view text, const TextStyle& style, float boxWidth, float boxHeight) {
+const Renderer::Impl::Layout* Renderer::Impl::LayoutOf(std::string_view text, const TextStyle& style, float boxWidth, float boxHeight) {
   std::string key = style.family;
   for (int v : {style.fontSize, style.bestFit ? style.minSize : 0, style.bestFit ? style.maxSize : 0,
                 static_cast<int>(style.wrap), static_cast<int>(std::lround(boxWidth * 8)),
@@ -1293,7 +1464,7 @@ const Renderer::Layout* Renderer::LayoutOf(std::string_view text, const TextStyl
   return it->second.font != nullptr ? &it->second : nullptr;
 }
 
-void Renderer::DrawText(std::string_view text, std::string_view family, int size, Color color, ScreenRect rect,
+void Renderer::Impl::DrawText(std::string_view text, std::string_view family, int size, Color color, ScreenRect rect,
                         TextAnchor anchor, bool wrap, bool outline) {
   TextStyle style;
   style.family = std::string(family);
@@ -1304,7 +1475,7 @@ void Renderer::DrawText(std::string_view text, std::string_view family, int size
   DrawText(text, style, color, rect);
 }
 
-void Renderer::DrawText(std::string_view text, const TextStyle& style, Color color, ScreenRect rect) {
+void Renderer::Impl::DrawText(std::string_view text, const TextStyle& style, Color color, ScreenRect rect) {
   if (text.empty() || !Finite(rect) || rect.width <= 0 || rect.height <= 0) return;
   const Layout* layout = LayoutOf(text, style, rect.width, rect.height);
   if (layout == nullptr) return;
@@ -1371,7 +1542,7 @@ void Renderer::DrawText(std::string_view text, const TextStyle& style, Color col
   }
 }
 
-void Renderer::FillRect(ScreenRect rect, Color color) {
+void Renderer::Impl::FillRect(ScreenRect rect, Color color) {
   if (!Finite(rect)) return;
   Command fill;
   fill.kind = Command::Kind::Fill;
@@ -1382,7 +1553,7 @@ void Renderer::FillRect(ScreenRect rect, Color color) {
   Emit(fill);
 }
 
-void Renderer::DrawSprite(const Sprite& sprite, ScreenRect rect, Color tint) {
+void Renderer::Impl::DrawSprite(const Sprite& sprite, ScreenRect rect, Color tint) {
   if (!Finite(rect)) return;
   SDL_Texture* texture = TextureOf(sprite);
   if (texture == nullptr) return;
@@ -1393,7 +1564,7 @@ void Renderer::DrawSprite(const Sprite& sprite, ScreenRect rect, Color tint) {
   }
 }
 
-void Renderer::Evict() {
+void Renderer::Impl::Evict() {
   if (frame % EvictEveryFrames != 0) return;
   const auto stale = [this](uint64_t lastUsed) { return lastUsed + TextKeepFrames < frame; };
   for (auto it = lineTextures.begin(); it != lineTextures.end();) {
@@ -1434,5 +1605,27 @@ void Renderer::Evict() {
     }
   }
 }
+
+Renderer::Renderer(SDL_Renderer* target, FontLibrary& fonts) : impl(std::make_unique<Impl>(target, fonts)) {}
+Renderer::~Renderer() = default;
+void Renderer::Draw(const Scene& scene) { impl->Draw(scene); }
+void Renderer::FillRect(ScreenRect rect, Color color) { impl->FillRect(rect, color); }
+void Renderer::DrawSprite(const Sprite& sprite, ScreenRect rect, Color tint) { impl->DrawSprite(sprite, rect, tint); }
+void Renderer::DrawText(std::string_view text, std::string_view family, int size, Color color, ScreenRect rect, TextAnchor anchor,
+                        bool wrap, bool outline) {
+  impl->DrawText(text, family, size, color, rect, anchor, wrap, outline);
+}
+void Renderer::DrawText(std::string_view text, const TextStyle& style, Color color, ScreenRect rect) {
+  impl->DrawText(text, style, color, rect);
+}
+float Renderer::DrawnScreenHeight() const { return impl->screenHeight; }
+uint64_t Renderer::TextRasterisations() const { return impl->rasterisations; }
+std::size_t Renderer::CachedTextTextures() const { return impl->lineTextures.size(); }
+bool Renderer::KeepsFrame() const { return impl->keepFrame; }
+void Renderer::SetKeepFrame(bool on) { impl->keepFrame = on; }
+std::size_t Renderer::DrawnItems() const { return impl->lastItems; }
+std::size_t Renderer::RedrawnItems() const { return impl->lastRedrawn; }
+uint64_t Renderer::RedrawnPixels() const { return impl->lastPixels; }
+uint64_t Renderer::FullRedraws() const { return impl->fullRedraws; }
 
 }  // namespace Engine

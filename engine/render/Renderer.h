@@ -1,14 +1,8 @@
 #pragma once
-#include <SDL.h>
-
-#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "engine/Assets.h"
@@ -17,6 +11,9 @@
 #include "engine/Screen.h"
 #include "engine/Widgets.h"
 #include "engine/render/FontLibrary.h"
+
+// SDL's renderer: an opaque handle here, SDL's header stays inside the backend.
+struct SDL_Renderer;
 
 namespace Engine {
 
@@ -72,7 +69,7 @@ class Renderer {
   static constexpr int ScreenWidth = LogicalWidth;
   static constexpr int ScreenHeight = LogicalHeight;
   /// Height of the screen drawn last (the main camera's), pixels.
-  float DrawnScreenHeight() const { return screenHeight; }
+  float DrawnScreenHeight() const;
 
   /// target: an SDL renderer (window or software) that outlives this object.
   Renderer(SDL_Renderer* target, FontLibrary& fonts);
@@ -96,9 +93,9 @@ class Renderer {
   void DrawText(std::string_view text, const TextStyle& style, Color color, ScreenRect rect);
 
   /// Lines rasterised since creation (each distinct line once while it stays in use).
-  uint64_t TextRasterisations() const { return rasterisations; }
+  uint64_t TextRasterisations() const;
   /// Text line textures currently kept.
-  std::size_t CachedTextTextures() const { return lineTextures.size(); }
+  std::size_t CachedTextTextures() const;
 
   /// Whether Draw keeps the composed frame (on SDL's software renderer, where every pixel drawn
   /// costs processor time). The frame lives in a texture of the output's size; each Draw redraws
@@ -109,164 +106,21 @@ class Renderer {
   /// rectangle so (one it blends while it scales, one it turns or mirrors at another scale) is
   /// drawn whole, the rectangle grown to hold it. The screen is what drawing everything gives.
   /// Elsewhere, or switched off, each Draw draws everything onto the target.
-  bool KeepsFrame() const { return keepFrame; }
-  void SetKeepFrame(bool on) { keepFrame = on; }
+  bool KeepsFrame() const;
+  void SetKeepFrame(bool on);
   /// The last Draw: drawings (one per sprite, image or text) in all, and those drawn (wholly or
   /// in part) into the kept frame.
-  std::size_t DrawnItems() const { return lastItems; }
-  std::size_t RedrawnItems() const { return lastRedrawn; }
+  std::size_t DrawnItems() const;
+  std::size_t RedrawnItems() const;
   /// Pixels of the kept frame the last Draw drew again.
-  uint64_t RedrawnPixels() const { return lastPixels; }
+  uint64_t RedrawnPixels() const;
   /// Times the whole kept frame was drawn since creation.
-  uint64_t FullRedraws() const { return fullRedraws; }
+  uint64_t FullRedraws() const;
 
  private:
-  /// The drawn (not fully transparent) texels of one row of a picture: x0 <= x < x1.
-  struct InkSpan {
-    int x0 = 0;
-    int x1 = 0;
-  };
-  /// One SDL drawing call, recorded during Draw and run at its end.
-  struct Command {
-    enum class Kind : uint8_t { Fill, Copy, CopyEx, Geometry } kind = Kind::Fill;
-    uint64_t item = 0;  // the drawing it belongs to: object and component
-    SDL_Texture* texture = nullptr;
-    uint64_t textureId = 0;  // the texture's serial number: an address may be reused
-    bool hasSource = false;
-    SDL_Rect source{};
-    SDL_FRect dest{};
-    SDL_Color color{255, 255, 255, 255};  // fill colour, or the texture's colour and alpha modulation
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;  // fills only
-    double angle = 0;
-    SDL_RendererFlip flip = SDL_FLIP_NONE;
-    std::array<SDL_Vertex, 4> vertices{};
-    const std::vector<InkSpan>* ink = nullptr;  // a whole picture's rows, where known
-  };
-  /// Output pixels a drawing may touch, x0 <= x < x1, y0 <= y < y1 (before the letterbox offset).
-  struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool Overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    void Add(const PixelBox& o);
-    int64_t Area() const { return x1 > x0 && y1 > y0 ? int64_t{x1 - x0} * (y1 - y0) : 0; }
-  };
-  /// One drawing's commands in a frame and the boxes of what they may change.
-  struct Span {
-    uint64_t key = 0;
-    std::size_t begin = 0, end = 0;
-    std::size_t inkBegin = 0, inkEnd = 0;
-    PixelBox box;
-  };
-  /// What places the logical screen in the output; another one redraws the whole kept frame.
-  struct Placement {
-    int outputWidth = 0, outputHeight = 0, offsetX = 0, offsetY = 0;
-    float scaleX = 0, scaleY = 0, screenHeight = 0;
-    bool operator==(const Placement&) const = default;
-  };
-  struct Stretched {
-    SDL_Texture* texture = nullptr;
-    uint64_t lastUsed = 0;
-  };
-  /// A texture's serial number, its part and the size it shows at.
-  using StretchKey = std::tuple<uint64_t, int, int, int, int, int, int>;
-
-  void Emit(Command command);
-  void Run(const Command& c, SDL_Texture* stretched);
-  /// Whether two commands draw the same pixels at the present scale (as SDL places them).
-  bool Same(const Command& a, const Command& b) const;
-  /// Draws the recorded frame: into the kept frame where it changed, then onto the target.
-  void ComposeFrame();
-  /// Cuts a drawing to the rectangle (SDL's top-left coordinates); false when nothing is left.
-  static bool ClipTo(Command& c, const SDL_FRect& clip);
-  PixelBox BoxOf(const Command& c) const;
-  /// Boxes covering what a drawing may change: its picture's drawn rows where known.
-  void InkBoxes(const Command& c, std::vector<PixelBox>& out) const;
-  /// A copy SDL scales, stretched once into a kept texture of the size it shows at and copied
-  /// from there pixel for pixel (the same pixels); null for a copy that is not scaled, or when
-  /// no texture can be had. It saves SDL's slow path for a copy reaching past the screen's edge
-  /// (a temporary surface made and freed each time), and it lets a part of a copy be drawn.
-  SDL_Texture* StretchedFor(const Command& c);
-  bool MakeFrameTexture(int width, int height);
-  /// The logical screen in output pixels.
-  PixelBox ScreenBox() const;
-
-  bool software = false;
-  bool keepFrame = false;
-  bool recording = false;
-  float scaleX = 1, scaleY = 1;
-  int outputWidth = 0, outputHeight = 0;
-  int offsetX = 0, offsetY = 0;  // the letterbox's offset of the logical screen, output pixels
-  uint64_t currentItem = 0;
-  bool clipping = false;  // inside a scroll view: drawings are cut to `clip`
-  SDL_FRect clip{};
-  std::vector<Command> recorded, previousRecorded;
-  std::vector<Span> spans, previousSpans;
-  std::vector<PixelBox> ink, previousInk;
-  std::vector<SDL_Texture*> stretchOf;  // per recorded command: its kept stretch, or null
-  SDL_Texture* frameTexture = nullptr;
-  int frameWidth = 0, frameHeight = 0;
-  bool frameValid = false;
-  Placement framePlacement;
-  const SDL_Surface* clearedSurface = nullptr;  // the window's picture last cleared whole
-  Uint32 screenFormat = SDL_PIXELFORMAT_RGB888;
-  std::map<StretchKey, Stretched> stretched;
-  std::size_t lastItems = 0, lastRedrawn = 0;
-  uint64_t lastPixels = 0, fullRedraws = 0;
-  uint64_t nextTextureId = 1;
-  /// A part of a sprite texture: whether some texel is neither clear nor opaque, and whether
-  /// every texel is the same.
-  struct PartInfo {
-    bool partlyClear = true;
-    bool oneColour = false;
-  };
-  using PartKey = std::tuple<uint64_t, int, int, int, int>;
-  std::map<PartKey, PartInfo> parts;
-  std::map<uint64_t, std::weak_ptr<const Image>> spriteImages;
-  const PartInfo& PartOf(uint64_t id, const SDL_Rect& part);
-
-  struct SpriteTexture {
-    std::weak_ptr<const Image> image;
-    SDL_Texture* texture = nullptr;
-    uint64_t id = 0;
-    std::vector<InkSpan> ink;  // one per row
-  };
-  struct LineTexture {
-    SDL_Texture* texture = nullptr;
-    int width = 0;
-    int height = 0;
-    SDL_Rect ink{};  // drawn pixels inside the texture
-    uint64_t lastUsed = 0;
-    uint64_t id = 0;
-  };
-  struct Layout : TextFit {
-    uint64_t lastUsed = 0;
-  };
-  using LineKey = std::tuple<TTF_Font*, bool, std::string>;
-
-  void DrawWorld(const Scene& scene);
-  void DrawCanvasTree(const GameObject& object);
-  void DrawImage(const ImageWidget& image, ScreenRect box, Color color);
-  SDL_Texture* TextureOf(const Sprite& sprite);
-  LineTexture* LineOf(TTF_Font* font, const std::string& line, bool tight);
-  const Layout* LayoutOf(std::string_view text, const TextStyle& style, float boxWidth, float boxHeight);
-  void DrawSliced(const Sprite& sprite, SDL_Texture* texture, ScreenRect rect, Color color);
-  void DrawQuad(SDL_Texture* texture, ScreenRect rect, SDL_FPoint uv0, SDL_FPoint uv1, Color color);
-  void Evict();
-  void Warn(const std::string& line);
-
-  SDL_Renderer* target;
-  FontLibrary& fonts;
-  std::map<const Image*, SpriteTexture> spriteTextures;
-  std::map<const SDL_Texture*, uint64_t> spriteIds;  // each sprite texture's serial number
-  uint64_t SpriteId(const SDL_Texture* texture) const {
-    const auto it = spriteIds.find(texture);
-    return it != spriteIds.end() ? it->second : 0;
-  }
-  std::map<LineKey, LineTexture> lineTextures;
-  std::map<std::string, Layout> layouts;
-  std::set<std::string> warned;
-  uint64_t frame = 0;
-  uint64_t rasterisations = 0;
-  float screenHeight = ScreenHeight;
+  /// The SDL state (textures, the kept frame, the recorded drawing calls), in Renderer.cpp.
+  struct Impl;
+  std::unique_ptr<Impl> impl;
 };
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #include "engine/sdl/MixerAudio.h"
 
+#include <SDL_mixer.h>
+
 #include <SDL.h>
 
 #include <algorithm>

@@ -1,6 +1,4 @@
 #pragma once
-#include <SDL_mixer.h>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,6 +8,9 @@
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
+
+// SDL_mixer's sound: an opaque handle here, SDL_mixer's header stays inside the backend.
+struct Mix_Chunk;
 
 namespace Engine {
 
@@ -49,7 +50,7 @@ class MixerAudio final : public AudioBackend {
     const int16_t* samples = nullptr;  // identity of the clip's data when converted
     std::size_t sampleCount = 0;
     int sampleRate = 0;
-    std::vector<Uint8> pcm;  // device-format audio the chunk points into
+    std::vector<std::uint8_t> pcm;  // device-format audio the chunk points into
     Mix_Chunk* chunk = nullptr;
   };
   MixerAudio(Log& log, std::string driverName);
@@ -60,7 +61,7 @@ class MixerAudio final : public AudioBackend {
   Log& log;
   std::string driver;
   int deviceFrequency = 0;
-  Uint16 deviceFormat = 0;
+  std::uint16_t deviceFormat = 0;  // SDL's audio format of the device
   int deviceChannels = 0;
   std::map<const AudioClip*, Converted> chunks;
   std::vector<uint64_t> channelHandles;  // the handle of the latest play on each channel

@@ -1,5 +1,7 @@
 #include "engine/sdl/Window.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -77,6 +79,10 @@ std::optional<WindowPlace> ReadPlace(const std::filesystem::path& file, std::str
 }
 
 }  // namespace
+
+void Window::ShowError(const std::string& title, const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

@@ -1,6 +1,4 @@
 #pragma once
-#include <SDL.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +9,10 @@
 #include "engine/Math.h"
 #include "engine/Screen.h"
 #include "engine/WindowPlace.h"
+
+// SDL's window and renderer: opaque handles here, SDL's header stays inside the backend.
+struct SDL_Window;
+struct SDL_Renderer;
 
 namespace Engine {
 
@@ -44,6 +46,9 @@ class Window {
  public:
   /// The window, or null with a one-line reason in error (no display, no renderer).
   static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+  /// A message box with one button, over no window (the game cannot start), as well as the
+  /// desktop allows; nothing where it has none.
+  static void ShowError(const std::string& title, const std::string& text);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

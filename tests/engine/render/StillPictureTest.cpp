@@ -1,6 +1,7 @@
 // The software renderer's kept picture of the still screen: frame after frame, what a renderer
 // that keeps it draws is what a new renderer draws of the same scene, pixel for pixel; and a
 // sprite reaching past the screen's edge lands where the camera puts it.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
