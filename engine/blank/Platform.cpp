@@ -75,7 +75,7 @@ void Engine::Platform::AskToKeepData(const std::string& /*why*/) {}
 
 // A purchase, an ascension, an import or a restore was saved: make the data durable at once where
 // writes are otherwise paced.
-void WriteBackAtOnce(const std::string& /*why*/) {}
+void Engine::Platform::WriteBackAtOnce(const std::string& /*why*/) {}
 
 // True where each write of a data file costs a copy of the whole file: the databases then keep
 // no write-ahead log and are rewritten rarely.
