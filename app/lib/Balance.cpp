@@ -16,6 +16,7 @@
 #include "game/mine/Gains.h"
 #include "game/mine/MinerController.h"
 #include "game/ui/UIController.h"
+#include "game/upgrades/GoldPrices.h"
 
 namespace App {
 
@@ -287,12 +288,16 @@ class Player {
     const double n = g.HiredMiners;
     const double trip = TripTime(g.SpeedLevelMinerWalk, g.SpeedLevelMinerMining);
     const double tripGain = TripGain(g.LevelMinerGoldGain, g.LevelMinerProduction);
+    auto belowTop = [&g, this](Vendrisk::LevelUpgrade upgrade) {
+      const Vendrisk::LevelRow row = Vendrisk::RowOf(upgrade, g, *constants);
+      return g.*row.level < row.max;
+    };
     std::vector<Offer> offers = {
         {ui->ButtonImproveTouch, ui->PriceTouch(), true},
         {ui->ButtonContratationMiner, ui->PriceHire(), ui->HiringCap() > n},
-        {ui->ButtonMinerSpeed, ui->PriceSpeedWalk(), g.SpeedLevelMinerWalk < g.SpeedMinerWalkMaxLevel},
+        {ui->ButtonMinerSpeed, ui->PriceSpeedWalk(), belowTop(Vendrisk::LevelUpgrade::SpeedWalk)},
         {ui->ButtonMinerGoldChain, ui->PriceGoldGain(), true},
-        {ui->ButtonMiningSpeed, ui->PriceSpeedMining(), g.SpeedLevelMinerMining < g.SpeedMinerMiningMaxLevel}};
+        {ui->ButtonMiningSpeed, ui->PriceSpeedMining(), belowTop(Vendrisk::LevelUpgrade::SpeedMining)}};
     offers[0].gain = TapRate() * (TapGain(g.TapLevel + 1, g.LevelTouchProduction) - TapGain(g.TapLevel, g.LevelTouchProduction));
     offers[1].gain = tripGain / trip;
     offers[2].gain = n * tripGain * (1 / TripTime(g.SpeedLevelMinerWalk + 1, g.SpeedLevelMinerMining) - 1 / trip);
