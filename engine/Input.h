@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,9 @@ class Input {
   Vec2 mousePosition;
   /// Keys pressed in this frame, in order.
   std::vector<KeyPress> keys;
+  /// Fingers that went up in the frame they went down: they stay Began for that frame, so the
+  /// tap counts on a slow frame, and end in the next.
+  std::vector<int> liftedAfterFrame;
 
   int TouchCount() const { return static_cast<int>(touches.size()); }
   const Touch& GetTouch(int index) const { return touches.at(static_cast<std::size_t>(index)); }
@@ -56,10 +60,16 @@ class Input {
     std::vector<Touch> kept;
     for (Touch t : touches) {
       if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
-      if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
+      const bool lifted = std::find(liftedAfterFrame.begin(), liftedAfterFrame.end(), t.fingerId) != liftedAfterFrame.end();
+      if (lifted) {
+        t.phase = TouchPhase::Ended;
+      } else if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) {
+        t.phase = TouchPhase::Stationary;
+      }
       kept.push_back(t);
     }
     touches = std::move(kept);
+    liftedAfterFrame.clear();
     mouseButtonDown = false;
     wheel = 0;
     keys.clear();

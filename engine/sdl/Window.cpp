@@ -258,13 +258,19 @@ bool Window::Pump(Input& input, std::vector<Vec2>& uiClicks, std::vector<KeyPres
         const Vec2 p = FromLogical(event.tfinger.x * w, event.tfinger.y * h);
         const int id = static_cast<int>(event.tfinger.fingerId);
         auto it = std::find_if(input.touches.begin(), input.touches.end(), [id](const Touch& t) { return t.fingerId == id; });
+        auto& lifted = input.liftedAfterFrame;
         if (event.type == SDL_FINGERDOWN) {
           if (settings.pressChoosesPath) input.mobilePlatform = true;
+          lifted.erase(std::remove(lifted.begin(), lifted.end(), id), lifted.end());
           if (it == input.touches.end()) {
             input.touches.push_back({id, TouchPhase::Began, p});
           } else {
             *it = {id, TouchPhase::Began, p};
           }
+        } else if (it != input.touches.end() && it->phase == TouchPhase::Began && event.type == SDL_FINGERUP) {
+          // Down and up within one frame (a quick tap on a slow frame): the tap is seen now.
+          it->position = p;
+          lifted.push_back(id);
         } else if (it != input.touches.end()) {
           const TouchPhase phase = event.type == SDL_FINGERUP ? TouchPhase::Ended
                                    : it->phase == TouchPhase::Began ? TouchPhase::Began  // moved in its first frame

@@ -103,8 +103,8 @@ const minePoint = (rect, x, up) => [x, rect.gh - groundFoot(rect.gh) - up];
 
 /// The page's screenshot resampled to the game's 720 x gh screen (`keep`: also written to
 /// build/webtest/ under that name).
-async function gameShot(page, rect, keep) {
-  const bytes = await page.screenshot();
+async function gameShot(page, rect, keep, timeout) {
+  const bytes = await page.screenshot(timeout);
   if (keep) {
     fs.mkdirSync(artefacts, { recursive: true });
     fs.writeFileSync(path.join(artefacts, keep), bytes);
@@ -138,8 +138,9 @@ async function gameShown(page, timeout = 30000, started = Date.now()) {
   const end = started + timeout;
   for (;;) {
     const rect = await screenRect(page).catch(() => null);
-    if (rect && rect.w > 0) {
-      const shot = await gameShot(page, rect);
+    // A page that is reloading has no frame to take yet: a failed or stalled shot is "not yet".
+    const shot = rect && rect.w > 0 ? await gameShot(page, rect, undefined, 10000).catch(() => null) : null;
+    if (shot) {
       // The sky under the gauge shows where the mine is whole (a shorter one has its mountains there).
       const sky = rect.gh >= 1280 ? png.mean(shot, 150, 294, 400, 22) : SKY;
       const rows = png.mean(shot, 20, rect.gh - 80, 200, 70);
@@ -1157,6 +1158,7 @@ async function main() {
   for (const f of [path.join(webDir, 'index.html'), native, saveTool]) {
     if (!fs.existsSync(f)) throw new Error(`${f} is missing (build it first)`);
   }
+  fs.mkdirSync(artefacts, { recursive: true });  // any test may keep a screenshot, run alone too
   server = await startServer();
   let passed = 0, failed = 0;
   try {

@@ -159,6 +159,34 @@ TEST_F(WindowTest, FingersBecomeTouchesThroughTheirPhases) {
   EXPECT_TRUE(clicks.empty()) << "touches are not mouse clicks";
 }
 
+TEST_F(WindowTest, AFingerUpInTheFrameItWentDownStillTapsThenEnds) {
+  ASSERT_TRUE(window) << error;
+  // Finger 4 taps within one slow frame; finger 5 is held on.
+  PushFinger(SDL_FINGERDOWN, 4, 0.25f, 0.75f);
+  PushFinger(SDL_FINGERDOWN, 5, 0.5f, 0.5f);
+  PushFinger(SDL_FINGERUP, 4, 0.25f, 0.75f);
+  window->Pump(input, clicks);
+  ASSERT_EQ(input.TouchCount(), 2);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began) << "the quick tap is seen as a press";
+  EXPECT_NEAR(input.GetTouch(0).position.x, 180, 1);
+  EXPECT_EQ(input.GetTouch(1).phase, TouchPhase::Began);
+  input.NextFrame();
+  ASSERT_EQ(input.TouchCount(), 2);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended) << "and lifts in the next frame";
+  EXPECT_EQ(input.GetTouch(1).phase, TouchPhase::Stationary);
+  input.NextFrame();
+  ASSERT_EQ(input.TouchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).fingerId, 5);
+  // Down, up and down again in one frame: the finger is held, nothing ends.
+  PushFinger(SDL_FINGERDOWN, 6, 0.5f, 0.5f);
+  PushFinger(SDL_FINGERUP, 6, 0.5f, 0.5f);
+  PushFinger(SDL_FINGERDOWN, 6, 0.5f, 0.5f);
+  window->Pump(input, clicks);
+  input.NextFrame();
+  ASSERT_EQ(input.TouchCount(), 2);
+  EXPECT_EQ(input.GetTouch(1).phase, TouchPhase::Stationary);
+}
+
 TEST_F(WindowTest, KeysCountOncePerPressNeverOnRepeat) {
   ASSERT_TRUE(window) << error;
   auto key = [this](SDL_Keycode code, Uint8 repeat, Uint16 mod = KMOD_NONE) {

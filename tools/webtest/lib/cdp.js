@@ -176,8 +176,8 @@ class Page {
   }
 
   /// PNG bytes of the viewport.
-  async screenshot() {
-    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+  async screenshot(timeout = 30000) {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' }, timeout);
     return Buffer.from(data, 'base64');
   }
 
