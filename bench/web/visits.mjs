@@ -3,6 +3,9 @@
 //     proxy between the browser and the server;
 //   - first paint and first frame of the first visit on a slowed link (1.6 Mbit/s, 150 ms round
 //     trips) with the processor slowed 4 times;
+//   - first paint alone, five first visits each: in a browser that has already drawn a page (as
+//     a phone's browser that is running), with and without the slowed processor, and in a browser
+//     that has only just started (its start-up counts then);
 //   - the write-back to IndexedDB with 100 miners playing: bytes per hour (every put's bytes).
 // node bench/web/visits.mjs FOLDER [plain]
 //   FOLDER: a built page; "plain" serves it as `python3 -m http.server` does (no compression,
@@ -57,13 +60,40 @@ const tally = () => {
 };
 
 console.error('visits: the server answers');
+const phone = async (page, cpu) => {
+  await page.send('Network.enable');
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+  await page.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+  if (cpu > 1) await page.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+};
+// A browser's first page waits for the browser's own drawing to start (about 0.5 s here even
+// for a page of a few bytes); a page drawn before takes that out of what the game's page costs.
+const warmUp = async page => { await page.send('Page.navigate', { url: 'data:text/html,<p>ready</p>' }); await sleep(1500); };
+const paintExpr = `(() => { const e = performance.getEntriesByName('first-paint')[0] || performance.getEntriesByName('first-contentful-paint')[0]; return e ? e.startTime : null; })()`;
+const median = xs => [...xs].sort((x, y) => x - y)[Math.floor(xs.length / 2)];
+const firstPaints = {};
+for (const [name, cpu, warm] of [['warmBrowser', 1, true], ['warmBrowser4xSlowerCpu', 4, true], ['justStartedBrowser', 1, false]]) {
+  const times = [];
+  for (let i = 0; i < 5; i++) {
+    const c = await launch();
+    try {
+      if (warm) await warmUp(c.page);
+      await phone(c.page, cpu);
+      await c.page.send('Page.navigate', { url: `${origin}/index.html` });
+      times.push(Math.round(await c.page.waitFor(paintExpr, 60000)));
+    } finally {
+      await c.close();
+    }
+  }
+  firstPaints[name] = { medianMs: median(times), ms: times };
+  console.error(`visits: first paint, ${name}: ${times.join(', ')} ms`);
+}
+
 const b = await launch();
 const p = b.page;
-await p.send('Network.enable');
-await p.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
-await p.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
-await p.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-const paint = () => p.eval(`(() => { const e = performance.getEntriesByName('first-paint')[0] || performance.getEntriesByName('first-contentful-paint')[0]; return e ? e.startTime : null; })()`);
+await warmUp(p);
+await phone(p, 4);
+const paint = () => p.eval(paintExpr);
 
 perPath = new Map();
 console.error('visits: first visit');
@@ -123,6 +153,7 @@ proxy.close();
 server.kill();
 console.log(JSON.stringify({
   folder, server: plain ? 'python3 -m http.server' : 'tools/web/serve.py',
+  firstPaint: firstPaints,
   firstVisit: { bytes: first.bytes, gameFileBytes: first.gameFileBytes, firstPaintMs: firstPaint && Math.round(firstPaint), firstFrameMs: Math.round(firstFrame), files: first.files },
   secondVisit: { bytes: second.bytes, gameFileBytes: second.gameFileBytes, firstFrameMs: Math.round(secondFrame), files: second.files },
   writeBack: writes,
