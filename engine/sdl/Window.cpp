@@ -117,7 +117,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   } else {
     place = FitWindow(main, settings.logicalWidth, settings.logicalHeight, settings.minWidth, settings.minHeight);
   }
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (place.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Hidden until the renderer is chosen: trying OpenGL makes SDL replace the window with one
+  // that can show it, and a window shown at once would open, vanish and open again.
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                       (place.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), place.x, place.y, place.width, place.height, flags);
   if (window == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -144,6 +147,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     return nullptr;
   }
   SDL_RenderSetLogicalSize(renderer, settings.logicalWidth, settings.logicalHeight);
+  SDL_ShowWindow(window);
   std::unique_ptr<Window> w(new Window(window, renderer, settings));
   w->FollowShape();
   w->mute = place.muteInBackground;
