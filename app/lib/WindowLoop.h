@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/lib/GameApp.h"
@@ -44,8 +45,8 @@ class WindowLoop {
   std::vector<Engine::Vec2> clicks;
   std::vector<Engine::KeyPress> keys;
   uint64_t drawn = 0;
-  bool paused = false;  // sound held while in the background
-  Engine::Window::Shown shown = Engine::Window::Shown::Focused;
+  bool paused = false;                         // sound held while in the background
+  std::optional<Engine::Window::Shown> shown;  // none before the first frame, which logs how it starts
 };
 
 }  // namespace App
