@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The game in a real window on a 1366 x 768 X screen with a window manager, driven with
 # xdotool: the first window fits the screen, the click that brings it to the front taps the
-# veins, and its place and fullscreen come back at the next start.
+# veins, and its place and fullscreen come back at the next start. Each step waits for what it
+# needs (the window manager running, the game's window framed and in front, a tap in the save)
+# rather than for a fixed time, so a loaded machine only makes it slower.
 # usage: window.sh DEEPVEINS DEEPVEINS-SAVE [SCREENSHOT.png]; exit 77 when the tools are missing.
 set -euo pipefail
 game=$1
 savetool=$2
 shot=${3:-}
-for tool in Xvfb openbox xdotool xlogo xwininfo; do
+for tool in Xvfb openbox xdotool xlogo xwininfo xprop xev; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -24,35 +26,89 @@ fail() {
   tail -n 20 "$work/game.log"
   exit 1
 }
+log="$work/data/deepveins.log"
+# Runs COMMAND until it succeeds, failing with WHAT after 30 s (or at once if the game ended);
+# a command may leave what it last saw in $seen for the message.
+await() {  # WHAT COMMAND...
+  local what=$1 end=$((SECONDS + 30))
+  shift
+  seen=
+  until "$@"; do
+    if [ -n "${gamepid:-}" ] && ! kill -0 "$gamepid" 2>/dev/null; then fail "the game ended; $what"; fi
+    [ "$SECONDS" -lt "$end" ] || fail "$what${seen:+ (last seen: $seen)}"
+    sleep 0.05
+  done
+}
+count() { cat "$log" 2>/dev/null | grep -c -- "$1" || true; }  # lines of the game's log with this text
+more_than() { [ "$(count "$1")" -gt "$2" ]; }                  # TEXT N: more than N such lines
+# TEXT: the game's own view of its window, its last line on it since it started (one at the
+# first frame, one at each change), has this text.
+sees() {
+  seen=$(awk '/ started: / {last = ""} /Window (in front|behind another|minimised)/ {last = $0} END {print last}' "$log" 2>/dev/null)
+  [[ $seen == *"$1"* ]]
+}
 
 # A display of our own: Xvfb picks a free number and writes it to fd 3.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+await "Xvfb gave no display number" test -s "$work/display"
 export DISPLAY=":$(cat "$work/display")"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-sleep 0.5
+# The window manager is running once it names itself on the root window.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+await "openbox did not start: $(cat "$work/openbox.log")" wm_running
 
 export XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy
+# The window is looked for once the game has written its start line: until then windows of its
+# own come and go (SDL's probe of OpenGL), and a search of the window tree that meets one as it
+# goes ends in an X error. The window takes keys and clicks once the window manager has framed it
+# and given it the focus, as it does to each new window.
+find_window() { win=$(xdotool search --onlyvisible --pid "$gamepid" --name '^Deep Veins$' 2>/dev/null | head -n 1) && [ -n "$win" ]; }
+framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
+in_front() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 start_game() {
+  local starts
+  starts=$(count ' started: ')
   "$game" --data-dir "$work/data" >>"$work/game.log" 2>&1 &
   gamepid=$!
-  win=$(xdotool search --sync --name '^Deep Veins$' | head -n 1)
-  sleep 1
+  await "no start line in the log" more_than ' started: ' "$starts"
+  await "no window of the game's on the screen" find_window
+  await "the window manager did not frame the game's window" framed "$win"
+  await "the game's window did not come to the front" in_front "$win"
+  await "the game did not see its window in front" sees 'Window in front'
 }
 stop_game() {
   kill -TERM "$gamepid"
   wait "$gamepid" || true
+  gamepid=
 }
 geometry() {  # "X Y W H" of the window's inside, on the screen
   xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
     /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
 }
+sized() {  # W H [X Y]: the window's inside is that size (at that place) now
+  local gx gy gw gh
+  read -r gx gy gw gh < <(geometry)
+  seen="${gw}x${gh}+$gx+$gy"
+  [ "$gw" = "$1" ] && [ "$gh" = "$2" ] && { [ $# -lt 4 ] || { [ "$gx" = "$3" ] && [ "$gy" = "$4" ]; }; }
+}
+saved_taps() { "$savetool" dump "$work/data/DataGame.data" 2>/dev/null | sed -n 's/^ *"TouchNumber": \([0-9.]*\).*/\1/p'; }
+taps_saved() { local t; t=$(saved_taps); seen="$t taps"; [ "$t" = "$1" ] || [ "$t" = "$1.0" ]; }  # a tap is saved in its frame
 
-# 1. The first window fits the screen: 90 % of 768 is 691 pixels high, portrait.
+# 1. The first window fits the screen: 90 % of 768 is 691 pixels high, portrait. It is the only
+# one the window manager takes in: no window opens and vanishes before it. xev reports each
+# window the window manager takes into a frame; a property set on the root shows it listening.
+stdbuf -oL xev -root -event substructure -event property >"$work/xev.log" 2>&1 &
+xevpid=$!
+pids+=($xevpid)
+xev_listening() { xprop -root -format DV_PROBE 8s -set DV_PROBE 1 && grep -q DV_PROBE "$work/xev.log"; }
+await "xev does not report the root window's events" xev_listening
 start_game
+kill "$xevpid"
+framed_windows=$(awk '/^ReparentNotify/ {getline; print $4}' "$work/xev.log" | sort -u | tr -d , | xargs)
+[ "$(wc -w <<<"$framed_windows")" -eq 1 ] || fail "the window manager framed $framed_windows for one start, not one window"
 read -r x y w h < <(geometry)
 echo "first window: ${w}x${h} at $x,$y"
 [ "$h" -eq 691 ] && [ "$w" -eq 389 ] || fail "first window ${w}x${h}, expected 389x691"
@@ -64,20 +120,20 @@ fi
 # 2. Another window is in front; one click on the veins brings the game forward and taps.
 xlogo -geometry 300x300+100+100 &
 pids+=($!)
-logo=$(xdotool search --sync --class xlogo | head -n 1)
+find_logo() { logo=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n 1) && [ -n "$logo" ]; }
+await "no xlogo window" find_logo
+await "the window manager did not frame xlogo" framed "$logo"
 xdotool windowactivate --sync "$logo"
-sleep 0.5
-[ "$(xdotool getactivewindow)" != "$win" ] || fail "the game is still in front"
+await "the game did not see it went behind another window" sees 'Window behind another'
+! in_front "$win" || fail "the game is still in front"
 # The veins stand 70 pixels from the left and 560 from the top of the 720 x 1280 screen.
 xdotool mousemove --sync $((x + 70 * w / 720)) $((y + 560 * h / 1280)) click 1
-sleep 1
-[ "$(xdotool getactivewindow)" = "$win" ] || fail "the click did not bring the game forward"
+await "the click did not bring the game forward" in_front "$win"
+await "the click on the veins is not in the save" taps_saved 1
 
 # 3. Fullscreen with F11; the place is written when the game closes.
 xdotool key --window "$win" F11
-sleep 1
-read -r _ _ fw fh < <(geometry)
-[ "$fw" -eq 1366 ] && [ "$fh" -eq 768 ] || fail "F11 gave ${fw}x${fh}, not the whole screen"
+await "F11 did not give the whole screen" sized 1366 768
 stop_game
 taps=$("$savetool" dump "$work/data/DataGame.data" | sed -n 's/^ *"TouchNumber": \([0-9.]*\).*/\1/p')
 [ "$taps" = "1" ] || [ "$taps" = "1.0" ] || fail "the save holds $taps taps, expected 1"
@@ -87,13 +143,9 @@ grep -qx 'width 389' "$conf" && grep -qx 'height 691' "$conf" || fail "the windo
 
 # 4. The next start comes back fullscreen; Alt+Enter leaves it for the remembered window.
 start_game
-read -r _ _ fw fh < <(geometry)
-[ "$fw" -eq 1366 ] && [ "$fh" -eq 768 ] || fail "not fullscreen again (${fw}x${fh})"
+await "not fullscreen again" sized 1366 768
 xdotool key --window "$win" alt+Return
-sleep 1
-read -r x2 y2 w2 h2 < <(geometry)
-[ "$w2" -eq 389 ] && [ "$h2" -eq 691 ] && [ "$x2" -eq "$x" ] && [ "$y2" -eq "$y" ] ||
-  fail "windowed again at ${w2}x${h2}+$x2+$y2, expected ${w}x${h}+$x+$y"
+await "not windowed again at ${w}x${h}+$x+$y" sized "$w" "$h" "$x" "$y"
 stop_game
 grep -qx 'fullscreen 0' "$conf" || fail "windowed not remembered"
 
@@ -101,13 +153,14 @@ grep -qx 'fullscreen 0' "$conf" || fail "windowed not remembered"
 # read from the times of the log's lines.
 start_game
 xdotool windowactivate --sync "$logo"
-sleep 2
+await "the game did not see it went behind another window" sees 'Window behind another'
+sleep 2  # two seconds behind another window
 xdotool windowminimize --sync "$win"
-sleep 2
+await "the game did not see it was minimised" sees 'Window minimised'
+sleep 2  # two seconds minimised
 xdotool windowactivate --sync "$win"
-sleep 1
+await "the game did not see it came to the front" sees 'Window in front'
 stop_game
-log="$work/data/deepveins.log"
 drawn_at() {  # "SECONDS FRAMES" of the last line with this text
   grep "$1" "$log" | tail -n 1 | sed -E 's/^[0-9-]+T([0-9]+):([0-9]+):([0-9.]+)Z .*\(([0-9]+) frames drawn\)$/\1 \2 \3 \4/' |
     awk '{print $1 * 3600 + $2 * 60 + $3, $4}'
@@ -133,7 +186,7 @@ sed -i 's/^mute-in-background 1$/mute-in-background 0/' "$conf"
 paused=$(grep -c 'Sound paused' "$log")
 start_game
 xdotool windowactivate --sync "$logo"
-sleep 1
+await "the game did not see it went behind another window" sees 'Window behind another'
 stop_game
 [ "$(grep -c 'Sound paused' "$log")" -eq "$paused" ] || fail "sound paused although mute in background is off"
 grep -qx 'mute-in-background 0' "$conf" || fail "mute in background off not kept"
@@ -148,11 +201,10 @@ grep -Eq "Deep Veins [0-9.]+ started: renderer [a-z0-9]+, audio driver dummy, wi
 # 720 x 1280 screen between bars would put the ground there).
 start_game
 xdotool windowsize --sync "$win" 360 740
-sleep 1
+await "the window did not take 360x740" sized 360 740
 read -r x y w h < <(geometry)
-[ "$w" -eq 360 ] && [ "$h" -eq 740 ] || fail "the window did not take 360x740 (${w}x${h})"
 xdotool mousemove --sync $((x + 70 * w / 720)) $((y + h - 660 * w / 720)) click 1
-sleep 1
+await "a tall window's click on the veins is not in the save" taps_saved 2
 stop_game
 taps=$("$savetool" dump "$work/data/DataGame.data" | sed -n 's/^ *"TouchNumber": \([0-9.]*\).*/\1/p')
 [ "$taps" = "2" ] || [ "$taps" = "2.0" ] || fail "a tall window's click on the veins: the save holds $taps taps, expected 2"
@@ -170,9 +222,7 @@ click() {  # X Y of the 720-wide screen, Y from its bottom
 click 632 $((H - 116))   # the settings button
 click 530 $((cy + 58))   # mute in background
 click 530 $((cy - 406))  # fullscreen
-sleep 1
-read -r fx fy fw fh < <(geometry)
-[ "$fw" -eq 1366 ] && [ "$fh" -eq 768 ] || fail "the fullscreen switch gave ${fw}x${fh}, not the whole screen"
+await "the fullscreen switch did not give the whole screen" sized 1366 768
 stop_game
 grep -qx 'mute-in-background 1' "$conf" || fail "the mute in background switch not kept: $(tr '\n' ' ' <"$conf")"
 grep -qx 'fullscreen 1' "$conf" || fail "the fullscreen switch not kept: $(tr '\n' ' ' <"$conf")"
