@@ -19,8 +19,13 @@ for case in "SEGV 11 segmentation fault" "ABRT 6 aborted" "BUS 7 bus error" "FPE
   read -r name number meaning <<<"$case"
   "$game" --headless --data-dir "$data" --script "$work/long.script" 2>/dev/null &
   pid=$!
-  for _ in $(seq 100); do grep -q "started headless" "$log" 2>/dev/null && [ "$(grep -c "started headless" "$log")" -ge "${runs:-1}" ] && break; sleep 0.05; done
-  sleep 0.3
+  # The note is in place once the game has written its start line: wait for that line, however
+  # long a loaded machine takes, rather than for a fixed time.
+  until [ "$(cat "$log" 2>/dev/null | grep -c "started headless")" -ge "${runs:-1}" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "SIG$name: the game ended before its start line"
+    [ "$SECONDS" -lt 100 ] || fail "SIG$name: no start line"
+    sleep 0.05
+  done
   kill "-$name" "$pid"
   status=0
   wait "$pid" || status=$?
