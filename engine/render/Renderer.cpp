@@ -400,6 +400,8 @@ struct Renderer::Impl {
   /// no texture can be had. It saves SDL's slow path for a copy reaching past the screen's edge
   /// (a temporary surface made and freed each time), and it lets a part of a copy be drawn.
   SDL_Texture* StretchedFor(const Command& c);
+  /// The place a turned copy is given so that it lands where the camera puts it.
+  SDL_FRect TurnedPlace(SDL_FRect dest) const;
   bool MakeFrameTexture(int width, int height);
   /// The logical screen in output pixels.
   PixelBox ScreenBox() const;
@@ -457,6 +459,20 @@ struct Renderer::Impl {
   };
   using LineKey = std::tuple<TTF_Font*, bool, std::string>;
 
+  /// A picture mirrored as SDL's software renderer mirrors it in a turned copy: scaled to the
+  /// copy's whole logical pixels (unless it has them already), then its columns reversed.
+  /// The ink of each row of a picture of 0xRRGGBBAA texels.
+  static std::vector<InkSpan> InkOf(const Image& image);
+  struct MirroredTexture : SpriteTexture {
+    std::shared_ptr<const Image> pixels;  // its texels, 0xRRGGBBAA, for PartOf
+    uint64_t lastUsed = 0;
+  };
+  using MirrorKey = std::tuple<const Image*, int, int>;
+  std::map<MirrorKey, MirroredTexture> mirroredTextures;
+  /// A mirrored, unturned sprite's copy as a plain copy of its mirrored picture, placed on the
+  /// very output pixels SDL's turned copy puts it on; false (the copy as it was) where they
+  /// might differ: past the output's edge, or no texture to be had.
+  bool AsMirroredCopy(Command& c, const std::shared_ptr<const Image>& image);
   void DrawWorld(const Scene& scene);
   void DrawCanvasTree(const GameObject& object);
   void DrawImage(const ImageWidget& image, ScreenRect box, Color color);
@@ -501,6 +517,7 @@ Renderer::Impl::~Impl() {
   for (auto& [image, entry] : spriteTextures) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : lineTextures) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : stretched) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : mirroredTextures) SDL_DestroyTexture(entry.texture);
   if (frameTexture != nullptr) SDL_DestroyTexture(frameTexture);
 }
 
@@ -733,7 +750,12 @@ SDL_Texture* Renderer::Impl::StretchedFor(const Command& c) {
   const StretchKey key{c.textureId, source.x, source.y, source.w, source.h, w, h};
   auto it = stretched.find(key);
   if (it == stretched.end()) {
-    SDL_Texture* texture = SDL_CreateTexture(target, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    // A part whose texels are each clear or opaque is kept with the screen's channel masks:
+    // SDL then copies its opaque texels and skips its clear ones, a few times faster than it
+    // blends other formats, and with the same colours (all ways of blending agree there; only
+    // the unused fourth byte of a screen pixel may differ).
+    const bool clearOrOpaque = !PartOf(c.textureId, source).partlyClear;
+    SDL_Texture* texture = SDL_CreateTexture(target, clearOrOpaque ? Uint32{SDL_PIXELFORMAT_ARGB8888} : format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (texture == nullptr) return nullptr;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(c.texture, &blend);
@@ -757,6 +779,128 @@ SDL_Texture* Renderer::Impl::StretchedFor(const Command& c) {
   }
   it->second.lastUsed = frame;
   return it->second.texture;
+}
+
+SDL_FRect Renderer::Impl::TurnedPlace(SDL_FRect dest) const {
+  if (software && (scaleX != 1 || scaleY != 1)) {
+    // SDL's software renderer adds the letterbox's offset (output pixels) to a turned
+    // copy's logical place before it scales it, which moves it by the offset times the
+    // scale less one: the place it is given makes up for that (to a logical pixel).
+    const auto place = [](float at, float scale, int offset) {
+      return (static_cast<float>(offset) + at * scale) / scale - static_cast<float>(offset);
+    };
+    dest.x = place(dest.x, scaleX, offsetX);
+    dest.y = place(dest.y, scaleY, offsetY);
+  }
+  return dest;
+}
+
+bool Renderer::Impl::AsMirroredCopy(Command& c, const std::shared_ptr<const Image>& image) {
+  if (c.kind != Command::Kind::CopyEx || c.flip != SDL_FLIP_HORIZONTAL || c.hasSource || image == nullptr ||
+      static_cast<int>(c.angle / 360) != c.angle / 360) {
+    return false;
+  }
+  // As SDL's software renderer draws a turned copy: its place cut to whole logical pixels, the
+  // letterbox's offset added, then (when scaled) each of x, y, w and h scaled and cut.
+  const SDL_FRect given = TurnedPlace(c.dest);
+  const SDL_Rect logical{static_cast<int>(given.x), static_cast<int>(given.y), static_cast<int>(given.w), static_cast<int>(given.h)};
+  if (logical.w <= 0 || logical.h <= 0) return false;
+  const bool scaled = scaleX != 1 || scaleY != 1;
+  SDL_Rect shown{logical.x + offsetX, logical.y + offsetY, logical.w, logical.h};
+  if (scaled) {
+    shown = {static_cast<int>(static_cast<float>(shown.x) * scaleX), static_cast<int>(static_cast<float>(shown.y) * scaleY),
+             static_cast<int>(static_cast<float>(shown.w) * scaleX), static_cast<int>(static_cast<float>(shown.h) * scaleY)};
+  }
+  // A plain copy reaching past the output is scaled otherwise (through a surface of its own).
+  if (shown.w <= 0 || shown.h <= 0 || shown.x < offsetX || shown.y < offsetY || shown.x + shown.w > outputWidth ||
+      shown.y + shown.h > outputHeight) {
+    return false;
+  }
+  // The plain copy's place: one that SDL scales and cuts to exactly those pixels.
+  const auto fit = [scaled](int pixels, float scale) {
+    if (!scaled) return static_cast<float>(pixels);
+    float at = (static_cast<float>(pixels) + 0.5f) / scale;
+    for (int tries = 0; tries < 4 && static_cast<int>(at * scale) < pixels; ++tries) at = std::nextafter(at, 1e9f);
+    for (int tries = 0; tries < 4 && static_cast<int>(at * scale) > pixels; ++tries) at = std::nextafter(at, -1e9f);
+    return at;
+  };
+  const SDL_FRect place{fit(shown.x - offsetX, scaleX), fit(shown.y - offsetY, scaleY), fit(shown.w, scaleX), fit(shown.h, scaleY)};
+  if (static_cast<int>(place.x * scaleX) != shown.x - offsetX || static_cast<int>(place.y * scaleY) != shown.y - offsetY ||
+      static_cast<int>(place.w * scaleX) != shown.w || static_cast<int>(place.h * scaleY) != shown.h) {
+    return false;
+  }
+
+  const MirrorKey key{image.get(), logical.w, logical.h};
+  auto it = mirroredTextures.find(key);
+  if (it != mirroredTextures.end() && it->second.image.lock() != image) {
+    spriteIds.erase(it->second.texture);
+    spriteImages.erase(it->second.id);
+    SDL_DestroyTexture(it->second.texture);
+    mirroredTextures.erase(it);
+    it = mirroredTextures.end();
+  }
+  if (it == mirroredTextures.end()) {
+    // The picture, as the texture holds it.
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image->pixels.data()), image->width, image->height, 32,
+                                                              image->width * 4, SDL_PIXELFORMAT_RGBA8888);
+    if (picture == nullptr) return false;
+    // Scaled (nearest, unblended) into a surface of the copy's logical size when its size differs,
+    // as SDL does, in its format where SDL copies it pixel for pixel (how it blends differs by
+    // format); the texture's own format where SDL scales it again (the result is the same).
+    const bool resize = logical.w != image->width || logical.h != image->height;
+    const Uint32 format = resize && !scaled ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA8888;
+    SDL_Surface* copy = resize ? SDL_CreateRGBSurfaceWithFormat(0, logical.w, logical.h, 32, format)
+                               : SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA8888, 0);
+    if (copy != nullptr && resize) {
+      SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+      SDL_Rect from{0, 0, image->width, image->height};
+      SDL_Rect to{0, 0, logical.w, logical.h};
+      if (SDL_BlitScaled(picture, &from, copy, &to) != 0) {
+        SDL_FreeSurface(copy);
+        copy = nullptr;
+      }
+    }
+    SDL_FreeSurface(picture);
+    if (copy == nullptr) return false;
+    // Columns reversed, and the texels read back as 0xRRGGBBAA.
+    auto texels = std::make_shared<Image>();
+    texels->width = copy->w;
+    texels->height = copy->h;
+    texels->pixels.resize(static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h));
+    for (int y = 0; y < copy->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(copy->pixels) + y * copy->pitch);
+      std::reverse(row, row + copy->w);
+      for (int x = 0; x < copy->w; ++x) {
+        const uint32_t v = row[x];
+        texels->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(copy->w) + static_cast<std::size_t>(x)] =
+            format == SDL_PIXELFORMAT_ARGB8888 ? (v << 8) | (v >> 24) : v;
+      }
+    }
+    SDL_Texture* texture = SDL_CreateTexture(target, copy->format->format, SDL_TEXTUREACCESS_STATIC, copy->w, copy->h);
+    if (texture != nullptr) SDL_UpdateTexture(texture, nullptr, copy->pixels, copy->pitch);
+    SDL_FreeSurface(copy);
+    if (texture == nullptr) return false;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    MirroredTexture entry;
+    entry.image = image;
+    entry.texture = texture;
+    entry.id = nextTextureId++;
+    entry.ink = InkOf(*texels);
+    entry.pixels = texels;
+    spriteIds[texture] = entry.id;
+    spriteImages[entry.id] = texels;
+    it = mirroredTextures.emplace(key, std::move(entry)).first;
+  }
+  it->second.lastUsed = frame;
+  c.kind = Command::Kind::Copy;
+  c.texture = it->second.texture;
+  c.textureId = it->second.id;
+  c.ink = &it->second.ink;
+  c.dest = place;
+  c.angle = 0;
+  c.flip = SDL_FLIP_NONE;
+  return true;
 }
 
 void Renderer::Impl::Run(const Command& c, SDL_Texture* stretchedTexture) {
@@ -785,17 +929,7 @@ void Renderer::Impl::Run(const Command& c, SDL_Texture* stretchedTexture) {
     case Command::Kind::CopyEx: {
       SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
       SDL_SetTextureAlphaMod(c.texture, c.color.a);
-      SDL_FRect dest = c.dest;
-      if (software && (scaleX != 1 || scaleY != 1)) {
-        // SDL's software renderer adds the letterbox's offset (output pixels) to a turned
-        // copy's logical place before it scales it, which moves it by the offset times the
-        // scale less one: the place it is given makes up for that (to a logical pixel).
-        const auto place = [](float at, float scale, int offset) {
-          return (static_cast<float>(offset) + at * scale) / scale - static_cast<float>(offset);
-        };
-        dest.x = place(dest.x, scaleX, offsetX);
-        dest.y = place(dest.y, scaleY, offsetY);
-      }
+      const SDL_FRect dest = TurnedPlace(c.dest);
       SDL_RenderCopyExF(target, c.texture, c.hasSource ? &c.source : nullptr, &dest, c.angle, nullptr, c.flip);
       return;
     }
@@ -1191,6 +1325,9 @@ void Renderer::Impl::DrawWorld(const Scene& scene) {
     // As SDL does: neither turned nor mirrored is a plain copy.
     copy.kind = copy.flip == SDL_FLIP_NONE && static_cast<int>(copy.angle / 360) == copy.angle / 360 ? Command::Kind::Copy
                                                                                                     : Command::Kind::CopyEx;
+    // Kept frames draw a mirrored sprite from a mirrored picture (the same pixels): SDL would
+    // scale, mirror and scale it again each time, and it can then be cut to a rectangle.
+    if (recording && copy.kind == Command::Kind::CopyEx) AsMirroredCopy(copy, sprite.image);
     currentItem = object.Id() * 4 + 1;
     Emit(copy);
   }
@@ -1387,17 +1524,22 @@ SDL_Texture* Renderer::Impl::TextureOf(const Sprite& sprite) {
   entry = {image, texture, nextTextureId++, {}};
   spriteIds[texture] = entry.id;
   spriteImages[entry.id] = image;
-  entry.ink.resize(static_cast<std::size_t>(image->height));
-  for (int y = 0; y < image->height; ++y) {
-    InkSpan& span = entry.ink[static_cast<std::size_t>(y)];
-    span = {image->width, 0};
-    for (int x = 0; x < image->width; ++x) {
-      if ((image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) + static_cast<std::size_t>(x)] & 0xFFu) == 0) continue;
+  entry.ink = InkOf(*image);
+  return texture;
+}
+
+std::vector<Renderer::Impl::InkSpan> Renderer::Impl::InkOf(const Image& image) {
+  std::vector<InkSpan> ink(static_cast<std::size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    InkSpan& span = ink[static_cast<std::size_t>(y)];
+    span = {image.width, 0};
+    for (int x = 0; x < image.width; ++x) {
+      if ((image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] & 0xFFu) == 0) continue;
       span.x0 = std::min(span.x0, x);
       span.x1 = x + 1;
     }
   }
-  return texture;
+  return ink;
 }
 
 Renderer::Impl::LineTexture* Renderer::Impl::LineOf(TTF_Font* font, const std::string& line, bool tight) {
@@ -1580,6 +1722,23 @@ void Renderer::Impl::Evict() {
     if (stale(it->second.lastUsed)) {
       SDL_DestroyTexture(it->second.texture);
       it = stretched.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = mirroredTextures.begin(); it != mirroredTextures.end();) {
+    if (it->second.image.expired() || stale(it->second.lastUsed)) {
+      const uint64_t gone = it->second.id;
+      std::erase_if(stretched, [&](auto& s) {
+        if (std::get<0>(s.first) != gone) return false;
+        SDL_DestroyTexture(s.second.texture);
+        return true;
+      });
+      std::erase_if(parts, [gone](const auto& part) { return std::get<0>(part.first) == gone; });
+      spriteIds.erase(it->second.texture);
+      spriteImages.erase(gone);
+      SDL_DestroyTexture(it->second.texture);
+      it = mirroredTextures.erase(it);
     } else {
       ++it;
     }

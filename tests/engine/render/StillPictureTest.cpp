@@ -36,11 +36,12 @@ struct Screen {
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
+  /// 0x00RRGGBB: the fourth byte of a pixel is not shown (nor kept in a screenshot).
   std::vector<uint32_t> Pixels() const {
     std::vector<uint32_t> out;
     for (int y = 0; y < surface->h; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
-      out.insert(out.end(), row, row + surface->w);
+      for (int x = 0; x < surface->w; ++x) out.push_back(row[x] & 0xFFFFFFu);
     }
     return out;
   }
@@ -94,6 +95,33 @@ TEST(StillPictureTest, EachFrameIsWhatANewRendererDraws) {
     mirrored.SetPosition({-2.75f, 1.0f, 0});
     mirrored.AddComponent<SpriteRenderer>().sprite = other;
     mirrored.GetComponent<SpriteRenderer>()->flipX = true;
+    // Miners walking left (mirrored), one coming in from past the edge: a picture with clear
+    // texels only, stretched, and one drawn at its own size with a half-transparent texel.
+    auto clearCorner = std::make_shared<Image>(*Solid(4, 4, Rgba(250, 200, 20)));
+    clearCorner->pixels[3] = 0;
+    clearCorner->pixels[6] = Rgba(20, 90, 200);
+    GameObject& walker = f.scene->CreateObject("Walker");
+    SpriteRenderer& walkerSprite = walker.AddComponent<SpriteRenderer>();
+    walkerSprite.sprite = f.MakeSprite(clearCorner, 10);
+    walkerSprite.flipX = true;
+    auto native = std::make_shared<Image>(*Solid(44, 44, Rgba(120, 60, 200)));
+    for (int y = 0; y < 44; ++y) {
+      for (int x = 0; x < 44; ++x) {
+        uint32_t& texel = native->pixels[static_cast<std::size_t>(y * 44 + x)];
+        if (x < 9) texel = Rgba(240, 240, 100);
+        if (x + y < 6) texel = 0;
+        if (x == 20) texel = Rgba(240, 240, 100) & 0xFFFFFF70u;
+      }
+    }
+    GameObject& large = f.scene->CreateObject("Large");
+    large.SetPosition({1.1f, -1.4f, 0});
+    SpriteRenderer& largeSprite = large.AddComponent<SpriteRenderer>();
+    largeSprite.sprite = f.MakeSprite(native, 100);
+    largeSprite.flipX = true;
+    // A half-transparent picture standing past the right edge in plain view.
+    GameObject& edge = f.scene->CreateObject("Edge");
+    edge.SetPosition({3.55f, -0.5f, 0});
+    edge.AddComponent<SpriteRenderer>().sprite = pattern;
     GameObject& house = f.scene->CreateObject("House");
     house.SetPosition({2.0f, -2.0f, 0});
     house.AddComponent<SpriteRenderer>().sprite = pattern;
@@ -119,6 +147,8 @@ TEST(StillPictureTest, EachFrameIsWhatANewRendererDraws) {
     uint64_t most = 0;
     for (int frame = 0; frame < 120; ++frame) {
       cloud.SetPosition({-3.8f + 0.013f * static_cast<float>(frame), 0.95f, 0});
+      walker.SetPosition({-3.7f + 0.0117f * static_cast<float>(frame), -0.3f, 0});
+      large.SetPosition({1.1f - 0.0093f * static_cast<float>(frame), -1.4f, 0});
       if (frame % 50 == 49) text.text = std::to_string(frame);
       if (frame == 80) square.color = {0.9f, 0.6f, 0.2f, 0.7f};
       kept.Draw(*f.scene);
@@ -127,9 +157,9 @@ TEST(StillPictureTest, EachFrameIsWhatANewRendererDraws) {
       if (frame % 7 != 6 && frame != 80) continue;
       ASSERT_EQ(screen.Pixels(), Fresh(*f.scene, f.fonts, w, h)) << "frame " << frame;
     }
-    EXPECT_EQ(kept.DrawnItems(), 9u);
+    EXPECT_EQ(kept.DrawnItems(), 12u);
     EXPECT_EQ(kept.FullRedraws(), 1u) << "drawn whole once, then only where something changed";
-    // The cloud's path, the caption and the square: a small part of the screen.
+    // The paths of the cloud and the walkers, the caption and the square: a small part of the screen.
     EXPECT_LT(most * 10, static_cast<uint64_t>(w) * static_cast<uint64_t>(h));
   }
 }
