@@ -380,12 +380,14 @@ struct Renderer::Impl {
   struct Stretched {
     SDL_Texture* texture = nullptr;
     uint64_t lastUsed = 0;
+    SDL_Rect ink{};       // its texels that are not clear, in its own pixels
+    bool opaque = false;  // every texel opaque, copied untinted: the screen's format, unblended
   };
-  /// A texture's serial number, its part and the size it shows at.
-  using StretchKey = std::tuple<uint64_t, int, int, int, int, int, int>;
+  /// A texture's serial number, its part, the size it shows at and whether it is kept opaque.
+  using StretchKey = std::tuple<uint64_t, int, int, int, int, int, int, bool>;
 
   void Emit(Command command);
-  void Run(const Command& c, SDL_Texture* stretched);
+  void Run(const Command& c, const Stretched* stretched);
   /// Whether two commands draw the same pixels at the present scale (as SDL places them).
   bool Same(const Command& a, const Command& b) const;
   /// Draws the recorded frame: into the kept frame where it changed, then onto the target.
@@ -394,12 +396,12 @@ struct Renderer::Impl {
   static bool ClipTo(Command& c, const SDL_FRect& clip);
   PixelBox BoxOf(const Command& c) const;
   /// Boxes covering what a drawing may change: its picture's drawn rows where known.
-  void InkBoxes(const Command& c, std::vector<PixelBox>& out) const;
+  void InkBoxes(const Command& c, const Stretched* stretch, std::vector<PixelBox>& out) const;
   /// A copy SDL scales, stretched once into a kept texture of the size it shows at and copied
   /// from there pixel for pixel (the same pixels); null for a copy that is not scaled, or when
   /// no texture can be had. It saves SDL's slow path for a copy reaching past the screen's edge
   /// (a temporary surface made and freed each time), and it lets a part of a copy be drawn.
-  SDL_Texture* StretchedFor(const Command& c);
+  const Stretched* StretchedFor(const Command& c);
   /// The place a turned copy is given so that it lands where the camera puts it.
   SDL_FRect TurnedPlace(SDL_FRect dest) const;
   bool MakeFrameTexture(int width, int height);
@@ -418,7 +420,7 @@ struct Renderer::Impl {
   std::vector<Command> recorded, previousRecorded;
   std::vector<Span> spans, previousSpans;
   std::vector<PixelBox> ink, previousInk;
-  std::vector<SDL_Texture*> stretchOf;  // per recorded command: its kept stretch, or null
+  std::vector<const Stretched*> stretchOf;  // per recorded command: its kept stretch, or null
   SDL_Texture* frameTexture = nullptr;
   int frameWidth = 0, frameHeight = 0;
   bool frameValid = false;
@@ -434,6 +436,7 @@ struct Renderer::Impl {
   struct PartInfo {
     bool partlyClear = true;
     bool oneColour = false;
+    bool opaque = false;  // every texel
   };
   using PartKey = std::tuple<uint64_t, int, int, int, int>;
   std::map<PartKey, PartInfo> parts;
@@ -677,8 +680,16 @@ Renderer::Impl::PixelBox Renderer::Impl::BoxOf(const Command& c) const {
   return {};
 }
 
-void Renderer::Impl::InkBoxes(const Command& c, std::vector<PixelBox>& out) const {
+void Renderer::Impl::InkBoxes(const Command& c, const Stretched* stretch, std::vector<PixelBox>& out) const {
   const PixelBox whole = BoxOf(c);
+  if (stretch != nullptr && (c.ink == nullptr || c.hasSource)) {
+    // Copied pixel for pixel from its stretch: what it changes is the stretch's ink.
+    if (stretch->ink.w > 0 && stretch->ink.h > 0) {
+      out.push_back({whole.x0 + stretch->ink.x, whole.y0 + stretch->ink.y, whole.x0 + stretch->ink.x + stretch->ink.w,
+                     whole.y0 + stretch->ink.y + stretch->ink.h});
+    }
+    return;
+  }
   const bool plain = c.kind == Command::Kind::Copy || (c.kind == Command::Kind::CopyEx && c.angle == 0);
   if (!plain || c.ink == nullptr || c.ink->empty() || c.hasSource) {
     out.push_back(whole);
@@ -719,7 +730,7 @@ void Renderer::Impl::InkBoxes(const Command& c, std::vector<PixelBox>& out) cons
   }
 }
 
-SDL_Texture* Renderer::Impl::StretchedFor(const Command& c) {
+const Renderer::Impl::Stretched* Renderer::Impl::StretchedFor(const Command& c) {
   if (!software || c.kind != Command::Kind::Copy || c.texture == nullptr) return nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
@@ -747,19 +758,23 @@ SDL_Texture* Renderer::Impl::StretchedFor(const Command& c) {
     const bool modulated = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
     if (mode == SDL_ScaleModeNearest && !modulated && PartOf(c.textureId, source).partlyClear) return nullptr;
   }
-  const StretchKey key{c.textureId, source.x, source.y, source.w, source.h, w, h};
+  // An untinted copy of a part all opaque is kept in the screen's own format and copied
+  // unblended: a copy of memory, the same colours. (Tinted, SDL would blend it otherwise.)
+  const bool tinted = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
+  const bool opaque = !tinted && screenFormat == SDL_PIXELFORMAT_RGB888 && PartOf(c.textureId, source).opaque;
+  const StretchKey key{c.textureId, source.x, source.y, source.w, source.h, w, h, opaque};
   auto it = stretched.find(key);
   if (it == stretched.end()) {
     // A part whose texels are each clear or opaque is kept with the screen's channel masks:
     // SDL then copies its opaque texels and skips its clear ones, a few times faster than it
     // blends other formats, and with the same colours (all ways of blending agree there; only
     // the unused fourth byte of a screen pixel may differ).
-    const bool clearOrOpaque = !PartOf(c.textureId, source).partlyClear;
-    SDL_Texture* texture = SDL_CreateTexture(target, clearOrOpaque ? Uint32{SDL_PIXELFORMAT_ARGB8888} : format, SDL_TEXTUREACCESS_TARGET, w, h);
+    const Uint32 kept = opaque ? screenFormat : !PartOf(c.textureId, source).partlyClear ? Uint32{SDL_PIXELFORMAT_ARGB8888} : format;
+    SDL_Texture* texture = SDL_CreateTexture(target, kept, SDL_TEXTUREACCESS_TARGET, w, h);
     if (texture == nullptr) return nullptr;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(c.texture, &blend);
-    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : blend);
     // Stretched as SDL stretches such a copy: the part, unblended and unmodulated, into a
     // surface of the shown size.
     SDL_Texture* previous = SDL_GetRenderTarget(target);
@@ -774,12 +789,43 @@ SDL_Texture* Renderer::Impl::StretchedFor(const Command& c) {
     SDL_SetTextureBlendMode(c.texture, blend);
     SDL_SetTextureColorMod(c.texture, r, g, b);
     SDL_SetTextureAlphaMod(c.texture, a);
+    Stretched entry{texture, frame, {0, 0, w, h}, opaque};
+    if (!opaque) {
+      // Its ink: only there does copying it change a pixel.
+      std::vector<uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+      if (SDL_RenderReadPixels(target, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0) {
+        int left = w, right = -1, top = h, bottom = -1;
+        for (int y = 0; y < h; ++y) {
+          for (int x = 0; x < w; ++x) {
+            if ((pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] >> 24) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+          }
+        }
+        entry.ink = right >= 0 ? SDL_Rect{left, top, right - left + 1, bottom - top + 1} : SDL_Rect{0, 0, 0, 0};
+      }
+    }
     SDL_SetRenderTarget(target, previous);
-    it = stretched.emplace(key, Stretched{texture, frame}).first;
+    it = stretched.emplace(key, entry).first;
   }
   it->second.lastUsed = frame;
-  return it->second.texture;
+  return &it->second;
 }
+
+namespace {
+
+/// A logical coordinate that SDL scales and cuts to exactly this output pixel (or length).
+float ScaledTo(int pixels, float scale) {
+  if (scale == 1) return static_cast<float>(pixels);
+  float at = (static_cast<float>(pixels) + (pixels < 0 ? -0.5f : 0.5f)) / scale;
+  for (int tries = 0; tries < 4 && static_cast<int>(at * scale) < pixels; ++tries) at = std::nextafter(at, 1e9f);
+  for (int tries = 0; tries < 4 && static_cast<int>(at * scale) > pixels; ++tries) at = std::nextafter(at, -1e9f);
+  return at;
+}
+
+}  // namespace
 
 SDL_FRect Renderer::Impl::TurnedPlace(SDL_FRect dest) const {
   if (software && (scaleX != 1 || scaleY != 1)) {
@@ -903,7 +949,7 @@ bool Renderer::Impl::AsMirroredCopy(Command& c, const std::shared_ptr<const Imag
   return true;
 }
 
-void Renderer::Impl::Run(const Command& c, SDL_Texture* stretchedTexture) {
+void Renderer::Impl::Run(const Command& c, const Stretched* stretch) {
   switch (c.kind) {
     case Command::Kind::Fill:
       SDL_SetRenderDrawBlendMode(target, c.blend);
@@ -911,14 +957,16 @@ void Renderer::Impl::Run(const Command& c, SDL_Texture* stretchedTexture) {
       SDL_RenderFillRectF(target, &c.dest);
       return;
     case Command::Kind::Copy: {
-      if (stretchedTexture != nullptr) {
+      if (stretch != nullptr) {
+        // Its ink only (clear texels change nothing), pixel for pixel.
+        if (stretch->ink.w <= 0 || stretch->ink.h <= 0) return;
         const PixelBox box = BoxOf(c);
-        SDL_SetTextureColorMod(stretchedTexture, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(stretchedTexture, c.color.a);
-        // The same first pixel, and a size that scales back to exactly the stretched one.
-        const SDL_FRect dest{c.dest.x, c.dest.y, (static_cast<float>(box.x1 - box.x0) + 0.5f) / scaleX,
-                             (static_cast<float>(box.y1 - box.y0) + 0.5f) / scaleY};
-        SDL_RenderCopyF(target, stretchedTexture, nullptr, &dest);
+        SDL_Texture* texture = stretch->texture;
+        SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(texture, c.color.a);
+        const SDL_FRect dest{ScaledTo(box.x0 + stretch->ink.x, scaleX), ScaledTo(box.y0 + stretch->ink.y, scaleY),
+                             ScaledTo(stretch->ink.w, scaleX), ScaledTo(stretch->ink.h, scaleY)};
+        SDL_RenderCopyF(target, texture, &stretch->ink, &dest);
         return;
       }
       SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
@@ -953,13 +1001,14 @@ const Renderer::Impl::PartInfo& Renderer::Impl::PartOf(uint64_t id, const SDL_Re
   PartInfo info;  // not known: partly clear and not of one colour
   if (image != nullptr && part.x >= 0 && part.y >= 0 && part.w > 0 && part.h > 0 && part.x + part.w <= image->width &&
       part.y + part.h <= image->height) {
-    info = {false, true};
+    info = {false, true, true};
     const uint32_t first = image->pixels[static_cast<std::size_t>(part.y) * static_cast<std::size_t>(image->width) + static_cast<std::size_t>(part.x)];
     for (int y = part.y; y < part.y + part.h; ++y) {
       for (int x = part.x; x < part.x + part.w; ++x) {
         const uint32_t texel = image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) + static_cast<std::size_t>(x)];
         const uint32_t alpha = texel & 0xFFu;
         if (alpha != 0 && alpha != 0xFFu) info.partlyClear = true;
+        if (alpha != 0xFFu) info.opaque = false;
         if (texel != first) info.oneColour = false;
       }
     }
@@ -995,19 +1044,6 @@ constexpr std::size_t MostDamageRects = 16;
 }  // namespace
 
 void Renderer::Impl::ComposeFrame() {
-  // This frame's drawings and the boxes of what each may change.
-  spans.clear();
-  ink.clear();
-  for (std::size_t i = 0; i < recorded.size();) {
-    Span span{recorded[i].item, i, i, ink.size(), ink.size(), BoxOf(recorded[i])};
-    while (span.end < recorded.size() && recorded[span.end].item == span.key) {
-      span.box.Add(BoxOf(recorded[span.end]));
-      InkBoxes(recorded[span.end++], ink);
-    }
-    span.inkEnd = ink.size();
-    spans.push_back(span);
-    i = span.end;
-  }
   // Copies SDL would scale come from kept stretches; a drawing SDL cannot cut exactly to a
   // rectangle (a scaled copy with no stretch, a triangle mesh) is only ever drawn whole.
   stretchOf.assign(recorded.size(), nullptr);
@@ -1027,6 +1063,21 @@ void Renderer::Impl::ComposeFrame() {
     const SDL_Rect placed = Placed(c.dest, scaleX, scaleY, false);
     // Scaled and cut, SDL samples other texels; all of one colour, any it samples will do.
     if ((placed.w != source.w || placed.h != source.h) && !PartOf(c.textureId, source).oneColour) cuttable[i] = false;
+  }
+
+  // This frame's drawings and the boxes of what each may change.
+  spans.clear();
+  ink.clear();
+  for (std::size_t i = 0; i < recorded.size();) {
+    Span span{recorded[i].item, i, i, ink.size(), ink.size(), BoxOf(recorded[i])};
+    while (span.end < recorded.size() && recorded[span.end].item == span.key) {
+      span.box.Add(BoxOf(recorded[span.end]));
+      InkBoxes(recorded[span.end], stretchOf[span.end], ink);
+      ++span.end;
+    }
+    span.inkEnd = ink.size();
+    spans.push_back(span);
+    i = span.end;
   }
 
   const Placement placement{outputWidth, outputHeight, offsetX, offsetY, scaleX, scaleY, screenHeight};

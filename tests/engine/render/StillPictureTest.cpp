@@ -138,6 +138,13 @@ TEST(StillPictureTest, EachFrameIsWhatANewRendererDraws) {
     text.text = "0";
     text.fontSize = 30;
     text.outline = true;
+    // A gain rising over the mine, outlined.
+    GameObject& gain = f.MakeWidget(canvas, {480, 500}, {160, 50});
+    Text& gainText = gain.AddComponent<Text>();
+    gainText.text = "+100.00";
+    gainText.fontSize = 26;
+    gainText.outline = true;
+    gainText.color = {1, 0.9f, 0.3f, 1};
     ImageWidget& square = f.MakeWidget(canvas, {600, 200}, {100, 100}).AddComponent<ImageWidget>();
     square.color = {0.2f, 0.6f, 0.9f, 0.7f};
 
@@ -149,6 +156,7 @@ TEST(StillPictureTest, EachFrameIsWhatANewRendererDraws) {
       cloud.SetPosition({-3.8f + 0.013f * static_cast<float>(frame), 0.95f, 0});
       walker.SetPosition({-3.7f + 0.0117f * static_cast<float>(frame), -0.3f, 0});
       large.SetPosition({1.1f - 0.0093f * static_cast<float>(frame), -1.4f, 0});
+      gain.SetPosition({480, 500 + 1.3f * static_cast<float>(frame), 0});
       if (frame % 50 == 49) text.text = std::to_string(frame);
       if (frame == 80) square.color = {0.9f, 0.6f, 0.2f, 0.7f};
       kept.Draw(*f.scene);
@@ -157,9 +165,9 @@ TEST(StillPictureTest, EachFrameIsWhatANewRendererDraws) {
       if (frame % 7 != 6 && frame != 80) continue;
       ASSERT_EQ(screen.Pixels(), Fresh(*f.scene, f.fonts, w, h)) << "frame " << frame;
     }
-    EXPECT_EQ(kept.DrawnItems(), 12u);
+    EXPECT_EQ(kept.DrawnItems(), 13u);
     EXPECT_EQ(kept.FullRedraws(), 1u) << "drawn whole once, then only where something changed";
-    // The paths of the cloud and the walkers, the caption and the square: a small part of the screen.
+    // The paths of the cloud, the walkers and the gain, the caption and the square: a small part of the screen.
     EXPECT_LT(most * 10, static_cast<uint64_t>(w) * static_cast<uint64_t>(h));
   }
 }
