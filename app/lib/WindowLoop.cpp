@@ -76,7 +76,7 @@ bool WindowLoop::Step() {
     DrawOverlays(*app, renderer);
     ++drawn;
   }
-  if (now != Engine::Window::Shown::Hidden) window->Present();
+  if (now != Engine::Window::Shown::Hidden) window->Present(renderer.ChangedRects());
   return true;
 }
 

@@ -425,7 +425,10 @@ struct Renderer::Impl {
   int frameWidth = 0, frameHeight = 0;
   bool frameValid = false;
   Placement framePlacement;
-  const SDL_Surface* clearedSurface = nullptr;  // the window's picture last cleared whole
+  const void* clearedTarget = nullptr;  // the target's picture last cleared whole: a window's surface, or the renderer's own
+  bool drawnOver = false;  // drawn onto the target after the last Draw: copy the whole frame next time
+  std::vector<OutputRect> changed;  // what the last Draw changed on the target
+  void ChangedWhole() { changed.assign(1, OutputRect{0, 0, outputWidth, outputHeight}); }
   Uint32 screenFormat = SDL_PIXELFORMAT_RGB888;
   std::map<StretchKey, Stretched> stretched;
   std::size_t lastItems = 0, lastRedrawn = 0;
@@ -641,6 +644,8 @@ void Renderer::Impl::Emit(Command command) {
   if (recording) {
     recorded.push_back(command);
   } else {
+    drawnOver = true;
+    ChangedWhole();
     Run(command, software && keepFrame ? StretchedFor(command) : nullptr);
   }
 }
@@ -1086,6 +1091,7 @@ void Renderer::Impl::ComposeFrame() {
     SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
     SDL_RenderClear(target);
     for (std::size_t i = 0; i < recorded.size(); ++i) Run(recorded[i], stretchOf[i]);
+    ChangedWhole();
     lastItems = lastRedrawn = spans.size();
     lastPixels = static_cast<uint64_t>(outputWidth) * static_cast<uint64_t>(outputHeight);
     previousSpans.clear();
@@ -1250,17 +1256,30 @@ void Renderer::Impl::ComposeFrame() {
   framePlacement = placement;
 
   // The logical screen's part of the kept frame, pixel for pixel. The bars beside it stay
-  // black once cleared (nothing else draws there) while the target's picture stays the same.
+  // black once cleared (nothing else draws there) while the target's picture stays the same:
+  // then only the rectangles drawn again are copied.
   SDL_Window* window = SDL_RenderGetWindow(target);
-  SDL_Surface* surface = window != nullptr && previousTarget == nullptr ? SDL_GetWindowSurface(window) : nullptr;
-  if (full || surface == nullptr || surface != clearedSurface) {
+  const void* picture = previousTarget != nullptr ? nullptr : window != nullptr ? static_cast<const void*>(SDL_GetWindowSurface(window)) : target;
+  changed.clear();
+  if (full || drawnOver || picture == nullptr || picture != clearedTarget) {
+    ChangedWhole();
     SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
     SDL_RenderClear(target);
-    clearedSurface = surface;
+    clearedTarget = picture;
+    drawnOver = false;
+    const SDL_Rect source{offsetX, offsetY, screen.x1, screen.y1};
+    const SDL_FRect dest{0, 0, static_cast<float>(ScreenWidth), screenHeight};
+    SDL_RenderCopyF(target, frameTexture, &source, &dest);
+  } else {
+    for (const Cut& cut : cuts) {
+      const PixelBox box = onScreen(cut.pixels);
+      if (box.Area() == 0) continue;
+      const SDL_Rect source{box.x0 + offsetX, box.y0 + offsetY, box.x1 - box.x0, box.y1 - box.y0};
+      const SDL_FRect dest{ScaledTo(box.x0, scaleX), ScaledTo(box.y0, scaleY), ScaledTo(source.w, scaleX), ScaledTo(source.h, scaleY)};
+      SDL_RenderCopyF(target, frameTexture, &source, &dest);
+      changed.push_back({source.x, source.y, source.w, source.h});
+    }
   }
-  const SDL_Rect source{offsetX, offsetY, screen.x1, screen.y1};
-  const SDL_FRect dest{0, 0, static_cast<float>(ScreenWidth), screenHeight};
-  SDL_RenderCopyF(target, frameTexture, &source, &dest);
 
   lastItems = spans.size();
   lastRedrawn = redrawn;
@@ -1288,6 +1307,7 @@ void Renderer::Impl::Draw(const Scene& scene) {
   }
   recording = software && keepFrame;
   recorded.clear();
+  if (!recording) ChangedWhole();
   currentItem = 0;
   if (!recording) {
     SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
@@ -1837,5 +1857,6 @@ std::size_t Renderer::DrawnItems() const { return impl->lastItems; }
 std::size_t Renderer::RedrawnItems() const { return impl->lastRedrawn; }
 uint64_t Renderer::RedrawnPixels() const { return impl->lastPixels; }
 uint64_t Renderer::FullRedraws() const { return impl->fullRedraws; }
+const std::vector<OutputRect>& Renderer::ChangedRects() const { return impl->changed; }
 
 }  // namespace Engine

@@ -116,6 +116,11 @@ class Renderer {
   uint64_t RedrawnPixels() const;
   /// Times the whole kept frame was drawn since creation.
   uint64_t FullRedraws() const;
+  /// The parts of the target the last Draw changed, for a window that shows just those: its
+  /// rectangles (output pixels from the top-left; one the size of the output when all of it
+  /// may have changed; none when nothing did). Drawing onto the target after Draw (an overlay)
+  /// changes all of it, and the next Draw copies the whole frame again.
+  const std::vector<OutputRect>& ChangedRects() const;
 
  private:
   /// The SDL state (textures, the kept frame, the recorded drawing calls), in Renderer.cpp.

@@ -159,7 +159,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 }
 
 Window::Window(SDL_Window* sdlWindow, SDL_Renderer* sdlRenderer, const WindowSettings& windowSettings)
-    : window(sdlWindow), renderer(sdlRenderer), settings(windowSettings) {}
+    : window(sdlWindow), renderer(sdlRenderer), settings(windowSettings) {
+  SDL_RendererInfo info;
+  software = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+}
 
 Window::~Window() {
   SDL_DestroyRenderer(renderer);
@@ -226,6 +229,11 @@ bool Window::Pump(Input& input, std::vector<Vec2>& uiClicks, std::vector<KeyPres
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowShape();
+        // Uncovered, shown again or reshaped: the screen may have lost the window's picture.
+        if (event.window.event != SDL_WINDOWEVENT_MOVED && event.window.event != SDL_WINDOWEVENT_ENTER &&
+            event.window.event != SDL_WINDOWEVENT_LEAVE) {
+          showWhole = true;
+        }
         break;
       case SDL_KEYDOWN: {
         // A held key types again and again; only its first press counts.
@@ -344,7 +352,30 @@ void Window::SetIcon(const Image& image) {
   SDL_FreeSurface(surface);
 }
 
-void Window::Present() { SDL_RenderPresent(renderer); }
+void Window::Present() {
+  SDL_RenderPresent(renderer);
+  showWhole = false;
+}
+
+void Window::Present(const std::vector<OutputRect>& changed) {
+  if (!software || showWhole) {
+    Present();
+    return;
+  }
+  // The window's surface keeps the rest of the picture: only the changed parts go to the screen.
+  SDL_RenderFlush(renderer);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  std::vector<SDL_Rect> rects;
+  rects.reserve(changed.size());
+  for (const OutputRect& r : changed) {
+    SDL_Rect clipped{std::max(r.x, 0), std::max(r.y, 0), 0, 0};
+    clipped.w = std::min(r.x + r.w, w) - clipped.x;
+    clipped.h = std::min(r.y + r.h, h) - clipped.y;
+    if (clipped.w > 0 && clipped.h > 0) rects.push_back(clipped);
+  }
+  if (!rects.empty() && SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size())) != 0) Present();
+}
 
 Window::Shown Window::Visibility() const {
   const Uint32 flags = SDL_GetWindowFlags(window);

@@ -86,6 +86,10 @@ class Window {
   void SetIcon(const Image& image);
   /// Shows what was drawn this frame.
   void Present();
+  /// Shows what was drawn this frame where it changed: the rectangles of the window's pixels
+  /// (from the top-left) in `changed`; all of it after the window was uncovered, shown or
+  /// reshaped, or where the renderer does not draw into the window's own picture.
+  void Present(const std::vector<OutputRect>& changed);
 
   /// How much of the window the player can see.
   enum class Shown {
@@ -111,6 +115,8 @@ class Window {
   std::string note;
   std::vector<DesktopArea> screens;  // usable areas at opening
   int frameChecks = 120;
+  bool software = false;     // SDL's software renderer, drawing into the window's surface
+  bool showWhole = true;     // the next Present shows the whole window
 };
 
 }  // namespace Engine
