@@ -1,10 +1,12 @@
 // Drawing one frame of the game's screen with the renderer the window uses, on SDL's software
 // renderer (the path of a machine without a graphics card), as the frame after a game frame.
 //
-// DrawFrame/M/S: the main screen with M miners walking and mining, drawn every frame after one
+// DrawFrame/M/S/W: the main screen with M miners walking and mining, drawn every frame after one
 // game frame of 0.02 s (outside the timing); S = 1 keeps the composed frame and redraws only
 // what changed (the window's way on the software renderer), S = 0 draws every sprite and text
-// each frame. The counters: drawings per frame, and those drawn again into the kept frame.
+// each frame; W = 0 draws on a picture of the logical size (720 x 1280), W = 1 on one of the
+// first window's (389 x 691, the screen scaled to it). The counters: drawings per frame, and
+// those drawn again into the kept frame.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -25,6 +27,7 @@ namespace fs = std::filesystem;
 void DrawFrame(benchmark::State& state) {
   const int miners = static_cast<int>(state.range(0));
   const bool keepFrame = state.range(1) != 0;
+  const bool window = state.range(2) != 0;
   std::random_device rd;
   const fs::path folder = fs::temp_directory_path() / ("dv-bench-render-" + std::to_string(rd()) + std::to_string(rd()));
   {
@@ -45,9 +48,10 @@ void DrawFrame(benchmark::State& state) {
     }
     g.HiredMiners = miners;
     for (int i = 0; i < 30; ++i) app.Frame(0.02f);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, Engine::Renderer::ScreenWidth, Engine::Renderer::ScreenHeight, 32,
-                                                          SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, window ? 389 : Engine::Renderer::ScreenWidth,
+                                                          window ? 691 : Engine::Renderer::ScreenHeight, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* software = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (software != nullptr && window) SDL_RenderSetLogicalSize(software, Engine::Renderer::ScreenWidth, Engine::Renderer::ScreenHeight);
     if (software == nullptr) {
       state.SkipWithError("no software renderer");
     } else {
@@ -74,6 +78,14 @@ void DrawFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(DrawFrame)->Args({10, 0})->Args({10, 1})->Args({100, 0})->Args({100, 1})->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawFrame)
+    ->Args({10, 0, 0})
+    ->Args({10, 1, 0})
+    ->Args({100, 0, 0})
+    ->Args({100, 1, 0})
+    ->Args({50, 0, 1})
+    ->Args({50, 1, 1})
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
