@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <tuple>
 #include <string>
@@ -401,7 +402,7 @@ struct Renderer::Impl {
   /// from there pixel for pixel (the same pixels); null for a copy that is not scaled, or when
   /// no texture can be had. It saves SDL's slow path for a copy reaching past the screen's edge
   /// (a temporary surface made and freed each time), and it lets a part of a copy be drawn.
-  const Stretched* StretchedFor(const Command& c);
+  Stretched* StretchedFor(const Command& c);
   /// The place a turned copy is given so that it lands where the camera puts it.
   SDL_FRect TurnedPlace(SDL_FRect dest) const;
   bool MakeFrameTexture(int width, int height);
@@ -420,7 +421,12 @@ struct Renderer::Impl {
   std::vector<Command> recorded, previousRecorded;
   std::vector<Span> spans, previousSpans;
   std::vector<PixelBox> ink, previousInk;
-  std::vector<const Stretched*> stretchOf;  // per recorded command: its kept stretch, or null
+  std::vector<Stretched*> stretchOf, previousStretchOf;  // per recorded command: its kept stretch, or null
+  std::vector<char> cuttable, previousCuttable;          // per recorded command: whether SDL can cut it exactly
+  std::unordered_map<uint64_t, std::size_t> previousIndex;  // the last frame's span of each drawing
+  std::vector<std::size_t> matched;  // per span: the last frame's span of the same drawing, or none
+  std::vector<char> unchanged;       // per span: drawn as in the last frame
+  std::vector<char> previousKept;    // per span of the last frame: its drawing is still drawn
   SDL_Texture* frameTexture = nullptr;
   int frameWidth = 0, frameHeight = 0;
   bool frameValid = false;
@@ -735,7 +741,7 @@ void Renderer::Impl::InkBoxes(const Command& c, const Stretched* stretch, std::v
   }
 }
 
-const Renderer::Impl::Stretched* Renderer::Impl::StretchedFor(const Command& c) {
+Renderer::Impl::Stretched* Renderer::Impl::StretchedFor(const Command& c) {
   if (!software || c.kind != Command::Kind::Copy || c.texture == nullptr) return nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
@@ -1049,43 +1055,78 @@ constexpr std::size_t MostDamageRects = 16;
 }  // namespace
 
 void Renderer::Impl::ComposeFrame() {
-  // Copies SDL would scale come from kept stretches; a drawing SDL cannot cut exactly to a
-  // rectangle (a scaled copy with no stretch, a triangle mesh) is only ever drawn whole.
-  stretchOf.assign(recorded.size(), nullptr);
-  std::vector<bool> cuttable(recorded.size(), true);
-  for (std::size_t i = 0; i < recorded.size(); ++i) {
-    const Command& c = recorded[i];
-    if (c.kind == Command::Kind::Geometry) cuttable[i] = false;
-    // SDL turns or mirrors a copy at the logical size and scales the result, cut as it scales.
-    if (c.kind == Command::Kind::CopyEx && (scaleX != 1 || scaleY != 1)) cuttable[i] = false;
-    if (c.kind != Command::Kind::Copy) continue;
-    stretchOf[i] = StretchedFor(c);
-    if (stretchOf[i] != nullptr) continue;
-    int w = 0, h = 0;
-    SDL_Rect source{0, 0, 0, 0};
-    if (c.texture != nullptr && SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h) == 0) source = {0, 0, w, h};
-    if (c.hasSource && !SDL_IntersectRect(&c.source, &source, &source)) continue;
-    const SDL_Rect placed = Placed(c.dest, scaleX, scaleY, false);
-    // Scaled and cut, SDL samples other texels; all of one colour, any it samples will do.
-    if ((placed.w != source.w || placed.h != source.h) && !PartOf(c.textureId, source).oneColour) cuttable[i] = false;
-  }
-
-  // This frame's drawings and the boxes of what each may change.
+  const Placement placement{outputWidth, outputHeight, offsetX, offsetY, scaleX, scaleY, screenHeight};
+  const bool samePlace = frameValid && placement == framePlacement;
+  constexpr std::size_t None = static_cast<std::size_t>(-1);
+  // This frame's drawings, each matched with the last frame's of the same object and part.
   spans.clear();
-  ink.clear();
   for (std::size_t i = 0; i < recorded.size();) {
-    Span span{recorded[i].item, i, i, ink.size(), ink.size(), BoxOf(recorded[i])};
-    while (span.end < recorded.size() && recorded[span.end].item == span.key) {
-      span.box.Add(BoxOf(recorded[span.end]));
-      InkBoxes(recorded[span.end], stretchOf[span.end], ink);
-      ++span.end;
-    }
-    span.inkEnd = ink.size();
+    Span span{recorded[i].item, i, i, 0, 0, {}};
+    while (span.end < recorded.size() && recorded[span.end].item == span.key) ++span.end;
     spans.push_back(span);
     i = span.end;
   }
+  previousIndex.clear();
+  for (std::size_t s = 0; s < previousSpans.size(); ++s) previousIndex.emplace(previousSpans[s].key, s);
+  matched.assign(spans.size(), None);
+  unchanged.assign(spans.size(), 0);
+  previousKept.assign(previousSpans.size(), 0);
+  for (std::size_t s = 0; s < spans.size(); ++s) {
+    const auto was = previousIndex.find(spans[s].key);
+    if (was == previousIndex.end()) continue;
+    matched[s] = was->second;
+    previousKept[was->second] = 1;
+    const Span& old = previousSpans[was->second];
+    bool same = samePlace && old.end - old.begin == spans[s].end - spans[s].begin;
+    for (std::size_t k = 0; same && k < spans[s].end - spans[s].begin; ++k) same = Same(previousRecorded[old.begin + k], recorded[spans[s].begin + k]);
+    unchanged[s] = same ? 1 : 0;
+  }
 
-  const Placement placement{outputWidth, outputHeight, offsetX, offsetY, scaleX, scaleY, screenHeight};
+  // Copies SDL would scale come from kept stretches; a drawing SDL cannot cut exactly to a
+  // rectangle (a scaled copy with no stretch, a triangle mesh) is only ever drawn whole. The
+  // boxes of what each drawing may change. A drawing as in the last frame keeps what was found.
+  stretchOf.assign(recorded.size(), nullptr);
+  cuttable.assign(recorded.size(), 1);
+  ink.clear();
+  for (std::size_t s = 0; s < spans.size(); ++s) {
+    Span& span = spans[s];
+    span.inkBegin = ink.size();
+    if (unchanged[s] != 0) {
+      const Span& old = previousSpans[matched[s]];
+      for (std::size_t k = 0; k < span.end - span.begin; ++k) {
+        stretchOf[span.begin + k] = previousStretchOf[old.begin + k];
+        if (stretchOf[span.begin + k] != nullptr) stretchOf[span.begin + k]->lastUsed = frame;
+        cuttable[span.begin + k] = previousCuttable[old.begin + k];
+      }
+      span.box = old.box;
+      ink.insert(ink.end(), previousInk.begin() + static_cast<std::ptrdiff_t>(old.inkBegin),
+                 previousInk.begin() + static_cast<std::ptrdiff_t>(old.inkEnd));
+      span.inkEnd = ink.size();
+      continue;
+    }
+    span.box = BoxOf(recorded[span.begin]);
+    for (std::size_t i = span.begin; i < span.end; ++i) {
+      const Command& c = recorded[i];
+      span.box.Add(BoxOf(c));
+      if (c.kind == Command::Kind::Geometry) cuttable[i] = 0;
+      // SDL turns or mirrors a copy at the logical size and scales the result, cut as it scales.
+      if (c.kind == Command::Kind::CopyEx && (scaleX != 1 || scaleY != 1)) cuttable[i] = 0;
+      if (c.kind == Command::Kind::Copy) stretchOf[i] = StretchedFor(c);
+      if (c.kind == Command::Kind::Copy && stretchOf[i] == nullptr) {
+        int w = 0, h = 0;
+        SDL_Rect source{0, 0, 0, 0};
+        if (c.texture != nullptr && SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h) == 0) source = {0, 0, w, h};
+        if (!c.hasSource || SDL_IntersectRect(&c.source, &source, &source)) {
+          const SDL_Rect placed = Placed(c.dest, scaleX, scaleY, false);
+          // Scaled and cut, SDL samples other texels; all of one colour, any it samples will do.
+          if ((placed.w != source.w || placed.h != source.h) && !PartOf(c.textureId, source).oneColour) cuttable[i] = 0;
+        }
+      }
+      InkBoxes(c, stretchOf[i], ink);
+    }
+    span.inkEnd = ink.size();
+  }
+
   if (!MakeFrameTexture(outputWidth, outputHeight)) {
     // No kept frame: everything straight onto the target.
     SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
@@ -1118,35 +1159,23 @@ void Renderer::Impl::ComposeFrame() {
     damage.push_back(box);
   };
   if (!full) {
-    std::map<uint64_t, std::size_t> before;
-    for (std::size_t s = 0; s < previousSpans.size(); ++s) before.emplace(previousSpans[s].key, s);
-    std::map<uint64_t, std::size_t> after;
-    for (std::size_t s = 0; s < spans.size(); ++s) after.emplace(spans[s].key, s);
     // Drawings that stay must keep their order.
     std::size_t last = 0;
-    for (const Span& span : spans) {
-      const auto was = before.find(span.key);
-      if (was == before.end()) continue;
-      if (was->second < last) full = true;
-      last = was->second;
+    for (std::size_t s = 0; s < spans.size(); ++s) {
+      if (matched[s] == None) continue;
+      if (matched[s] < last) full = true;
+      last = matched[s];
     }
     const auto addInk = [&](const std::vector<PixelBox>& boxes, const Span& span) {
       for (std::size_t k = span.inkBegin; k < span.inkEnd; ++k) addDamage(boxes[k]);
     };
     for (std::size_t s = 0; !full && s < spans.size(); ++s) {
-      const Span& span = spans[s];
-      const auto was = before.find(span.key);
-      bool same = was != before.end();
-      if (same) {
-        const Span& old = previousSpans[was->second];
-        same = old.end - old.begin == span.end - span.begin;
-        for (std::size_t k = 0; same && k < span.end - span.begin; ++k) same = Same(previousRecorded[old.begin + k], recorded[span.begin + k]);
-        if (!same) addInk(previousInk, old);
-      }
-      if (!same) addInk(ink, span);
+      if (unchanged[s] != 0) continue;
+      if (matched[s] != None) addInk(previousInk, previousSpans[matched[s]]);
+      addInk(ink, spans[s]);
     }
-    for (const Span& old : previousSpans) {
-      if (!full && after.find(old.key) == after.end()) addInk(previousInk, old);
+    for (std::size_t p = 0; !full && p < previousSpans.size(); ++p) {
+      if (previousKept[p] == 0) addInk(previousInk, previousSpans[p]);
     }
     // Too many rectangles: one around them all.
     if (damage.size() > MostDamageRects) {
@@ -1286,6 +1315,8 @@ void Renderer::Impl::ComposeFrame() {
   std::swap(previousRecorded, recorded);
   std::swap(previousSpans, spans);
   std::swap(previousInk, ink);
+  std::swap(previousStretchOf, stretchOf);
+  std::swap(previousCuttable, cuttable);
 }
 
 void Renderer::Impl::Warn(const std::string& line) {
