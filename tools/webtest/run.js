@@ -735,15 +735,39 @@ async function storedBackups(page) {
 
 const snapshot = (page) => page.eval(`JSON.parse(Module.dvQuery('snapshot'))`);
 
+/// Where each document of the tab saw its touches begin (CSS pixels), in window.dvTouchesSeen.
+const TOUCHES_SEEN = `window.addEventListener('touchstart', (e) => {
+  for (const t of e.changedTouches) (window.dvTouchesSeen = window.dvTouchesSeen || []).push([t.clientX, t.clientY]);
+}, { capture: true, passive: true });`;
+
 tests.tabs = async (server) => {
   const b = await launch(path.join(work, 'profile-tabs'));
   const url = `${server.origin}/index.html`;
   const first = await b.newPage();
   await first.emulate(phone);
+  await first.send('Page.addScriptToEvaluateOnNewDocument', { source: TOUCHES_SEEN });
   const { rect } = await openGame(first, url);
+  // Each tap must reach the page where it was aimed: a tap the game did not count is then the
+  // game's doing, never the browser's placing.
   const tap = async (page, n) => {
     await b.send('Target.activateTarget', { targetId: page.targetId });  // input goes to the tab in front
-    for (let i = 0; i < n; i++) { await page.touch([cssPoint(rect, 60, 460)]); await sleep(150); }
+    const [x, y] = cssPoint(rect, 60, 460);
+    for (let i = 0; i < n; i++) {
+      const before = await page.eval(`(window.dvTouchesSeen || []).length`);
+      await page.touch([[x, y]]);
+      await sleep(150);
+      const seen = await page.eval(`(window.dvTouchesSeen || []).slice(${before})`);
+      check(seen.length === 1 && Math.abs(seen[0][0] - x) < 1 && Math.abs(seen[0][1] - y) < 1,
+        `a touch sent to (${x}, ${y}) reached the page at ${JSON.stringify(seen)}`);
+    }
+  };
+  // Chromium now and then places the touches sent to a document that the page's own reload
+  // made at half their point, for good (the phone's pixel ratio of 2 taken twice; about 1 run
+  // in 8 on two cores): they land on the red gems at the top, and the game rightly counts no tap. The
+  // phone's metrics set again put them where they are sent.
+  const reloaded = async (page) => {
+    await gameShown(page, 30000);
+    await page.emulate(phone);
   };
   const seen = new Set();
   const note = async (page) => { for (const n of await storedBackups(page)) seen.add(n); };
@@ -753,6 +777,7 @@ tests.tabs = async (server) => {
   // A second tab of the same origin plays nothing until asked.
   const second = await b.newPage();
   await second.emulate(phone);
+  await second.send('Page.addScriptToEvaluateOnNewDocument', { source: TOUCHES_SEEN });
   await second.navigate(url);
   await second.waitFor(`(${FACES}).elsewhere`, 30000, 'the second tab\'s notice');
   const notice = await second.eval(`document.getElementById('elsewhere-text').textContent`);
@@ -774,7 +799,7 @@ tests.tabs = async (server) => {
   // "Play here": the first saves, lets go and shows the notice; the second plays on from its save.
   await b.send('Target.activateTarget', { targetId: second.targetId });
   await second.eval(`document.getElementById('play-here').click(), true`);
-  await gameShown(second, 30000);
+  await reloaded(second);
   await first.waitFor(`(${FACES}).elsewhere`, 15000, 'the first tab\'s notice after the hand-over');
   await tap(second, 2);
   await waitForSave(second, (s) => s.TouchNumber >= 6, 10000, 'the second tab\'s taps');
@@ -786,7 +811,7 @@ tests.tabs = async (server) => {
   // And back to the first tab.
   await b.send('Target.activateTarget', { targetId: first.targetId });
   await first.eval(`document.getElementById('play-here').click(), true`);
-  await gameShown(first, 30000);
+  await reloaded(first);
   await second.waitFor(`(${FACES}).elsewhere`, 15000, 'the second tab\'s notice after handing back');
   await tap(first, 1);
   save = await waitForSave(first, (s) => s.TouchNumber >= 7, 10000, 'the last tap');
