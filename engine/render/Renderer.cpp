@@ -494,6 +494,8 @@ struct Renderer::Impl {
   void DrawSliced(const Sprite& sprite, SDL_Texture* texture, ScreenRect rect, Color color);
   void DrawQuad(SDL_Texture* texture, ScreenRect rect, SDL_FPoint uv0, SDL_FPoint uv1, Color color);
   void Evict();
+  /// Drops a picture's texture and everything kept of it: its stretches, parts and texels.
+  void Forget(uint64_t id, SDL_Texture* texture);
   void Warn(const std::string& line);
 
   SDL_Renderer* target;
@@ -758,6 +760,7 @@ Renderer::Impl::Stretched* Renderer::Impl::StretchedFor(const Command& c) {
   if (int64_t{w} * h > std::max<int64_t>(int64_t{outputWidth} * outputHeight, 1 << 20)) return nullptr;
   SDL_ScaleMode mode = SDL_ScaleModeNearest;
   SDL_GetTextureScaleMode(c.texture, &mode);
+  const bool tinted = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
   const bool inside = box.x0 + offsetX >= 0 && box.y0 + offsetY >= 0 && box.x1 + offsetX <= outputWidth && box.y1 + offsetY <= outputHeight;
   if (inside) {
     // SDL scales a copy that lies inside the output straight onto it: one reaching past the
@@ -766,12 +769,10 @@ Renderer::Impl::Stretched* Renderer::Impl::StretchedFor(const Command& c) {
     if (box.x0 < screen.x0 || box.y0 < screen.y0 || box.x1 > screen.x1 || box.y1 > screen.y1) return nullptr;
     // A nearest-sampled one it blends while it scales, and unmodulated, that rounds otherwise
     // than a plain copy where a texel is partly transparent.
-    const bool modulated = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
-    if (mode == SDL_ScaleModeNearest && !modulated && PartOf(c.textureId, source).partlyClear) return nullptr;
+    if (mode == SDL_ScaleModeNearest && !tinted && PartOf(c.textureId, source).partlyClear) return nullptr;
   }
   // An untinted copy of a part all opaque is kept in the screen's own format and copied
   // unblended: a copy of memory, the same colours. (Tinted, SDL would blend it otherwise.)
-  const bool tinted = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
   const bool opaque = !tinted && screenFormat == SDL_PIXELFORMAT_RGB888 && PartOf(c.textureId, source).opaque;
   const StretchKey key{c.textureId, source.x, source.y, source.w, source.h, w, h, opaque};
   auto it = stretched.find(key);
@@ -874,14 +875,8 @@ bool Renderer::Impl::AsMirroredCopy(Command& c, const std::shared_ptr<const Imag
     return false;
   }
   // The plain copy's place: one that SDL scales and cuts to exactly those pixels.
-  const auto fit = [scaled](int pixels, float scale) {
-    if (!scaled) return static_cast<float>(pixels);
-    float at = (static_cast<float>(pixels) + 0.5f) / scale;
-    for (int tries = 0; tries < 4 && static_cast<int>(at * scale) < pixels; ++tries) at = std::nextafter(at, 1e9f);
-    for (int tries = 0; tries < 4 && static_cast<int>(at * scale) > pixels; ++tries) at = std::nextafter(at, -1e9f);
-    return at;
-  };
-  const SDL_FRect place{fit(shown.x - offsetX, scaleX), fit(shown.y - offsetY, scaleY), fit(shown.w, scaleX), fit(shown.h, scaleY)};
+  const SDL_FRect place{ScaledTo(shown.x - offsetX, scaleX), ScaledTo(shown.y - offsetY, scaleY), ScaledTo(shown.w, scaleX),
+                        ScaledTo(shown.h, scaleY)};
   if (static_cast<int>(place.x * scaleX) != shown.x - offsetX || static_cast<int>(place.y * scaleY) != shown.y - offsetY ||
       static_cast<int>(place.w * scaleX) != shown.w || static_cast<int>(place.h * scaleY) != shown.h) {
     return false;
@@ -890,9 +885,7 @@ bool Renderer::Impl::AsMirroredCopy(Command& c, const std::shared_ptr<const Imag
   const MirrorKey key{image.get(), logical.w, logical.h};
   auto it = mirroredTextures.find(key);
   if (it != mirroredTextures.end() && it->second.image.lock() != image) {
-    spriteIds.erase(it->second.texture);
-    spriteImages.erase(it->second.id);
-    SDL_DestroyTexture(it->second.texture);
+    Forget(it->second.id, it->second.texture);  // another picture now at the same address
     mirroredTextures.erase(it);
     it = mirroredTextures.end();
   }
@@ -1808,6 +1801,18 @@ void Renderer::Impl::DrawSprite(const Sprite& sprite, ScreenRect rect, Color tin
   }
 }
 
+void Renderer::Impl::Forget(uint64_t id, SDL_Texture* texture) {
+  std::erase_if(stretched, [&](auto& s) {
+    if (std::get<0>(s.first) != id) return false;
+    SDL_DestroyTexture(s.second.texture);
+    return true;
+  });
+  std::erase_if(parts, [id](const auto& part) { return std::get<0>(part.first) == id; });
+  spriteIds.erase(texture);
+  spriteImages.erase(id);
+  SDL_DestroyTexture(texture);
+}
+
 void Renderer::Impl::Evict() {
   if (frame % EvictEveryFrames != 0) return;
   const auto stale = [this](uint64_t lastUsed) { return lastUsed + TextKeepFrames < frame; };
@@ -1830,16 +1835,7 @@ void Renderer::Impl::Evict() {
   }
   for (auto it = mirroredTextures.begin(); it != mirroredTextures.end();) {
     if (it->second.image.expired() || stale(it->second.lastUsed)) {
-      const uint64_t gone = it->second.id;
-      std::erase_if(stretched, [&](auto& s) {
-        if (std::get<0>(s.first) != gone) return false;
-        SDL_DestroyTexture(s.second.texture);
-        return true;
-      });
-      std::erase_if(parts, [gone](const auto& part) { return std::get<0>(part.first) == gone; });
-      spriteIds.erase(it->second.texture);
-      spriteImages.erase(gone);
-      SDL_DestroyTexture(it->second.texture);
+      Forget(it->second.id, it->second.texture);
       it = mirroredTextures.erase(it);
     } else {
       ++it;
@@ -1847,19 +1843,7 @@ void Renderer::Impl::Evict() {
   }
   for (auto it = spriteTextures.begin(); it != spriteTextures.end();) {
     if (it->second.image.expired()) {
-      const uint64_t gone = it->second.id;
-      for (auto s = stretched.begin(); s != stretched.end();) {
-        if (std::get<0>(s->first) == gone) {
-          SDL_DestroyTexture(s->second.texture);
-          s = stretched.erase(s);
-        } else {
-          ++s;
-        }
-      }
-      spriteIds.erase(it->second.texture);
-      spriteImages.erase(it->second.id);
-      std::erase_if(parts, [gone](const auto& part) { return std::get<0>(part.first) == gone; });
-      SDL_DestroyTexture(it->second.texture);
+      Forget(it->second.id, it->second.texture);
       it = spriteTextures.erase(it);
     } else {
       ++it;
